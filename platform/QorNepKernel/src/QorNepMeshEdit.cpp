@@ -1,0 +1,447 @@
+// Removal, merges, reorientation and copies.
+#include "QorNepMeshImpl.h"
+
+#include "QorNepAttributes.h"
+#include "QorNepMultiRes.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+// ---------------------------------------------------------------------------
+// Removal
+
+void QorNepMeshImpl::DetachFace(QorNepFace* iFace) {
+  const int n = iFace->_Edges.Size();
+  for (int k = 1; k <= n; ++k) {
+    QorNepEdge* edge = iFace->_Edges[k];
+    if (!edge) continue;
+    if (edge->_Faces[0] == iFace) {
+      edge->_Faces[0] = edge->_Faces[1];
+      edge->_Sides[0] = edge->_Sides[1];
+      edge->_Faces[1] = nullptr;
+      edge->_Sides[1] = 0;
+      // The former second face becomes first: the edge turns to follow it.
+      AlignEdgeWithFirstFace(edge);
+    } else if (edge->_Faces[1] == iFace) {
+      edge->_Faces[1] = nullptr;
+      edge->_Sides[1] = 0;
+    }
+  }
+  for (int k = 1; k <= n; ++k) {
+    QorNepVertex* vertex = iFace->_Vertices[k];
+    ForgetVertexRing(vertex);
+    NoteStaleAroundVertex(vertex);
+  }
+}
+
+void QorNepMeshImpl::DetachEdge(QorNepEdge* iEdge) {
+  QorNepVertex* ends[2] = {iEdge->_Start, iEdge->_End};
+  for (QorNepVertex* vertex : ends) {
+    if (!vertex) continue;
+    vertex->_Edges.RemoveValue(iEdge);
+    ForgetVertexRing(vertex);
+    NoteStaleAroundVertex(vertex);
+  }
+}
+
+void QorNepMeshImpl::KillFace(QorNepFace* iFace) {
+  _FaceTags.Erase(iFace->_Tag, iFace);
+  QorNepMultiRes::Forget(iFace);
+  iFace->_Mesh = nullptr;
+  --_NbFaces;
+}
+
+void QorNepMeshImpl::KillEdge(QorNepEdge* iEdge) {
+  QorNepMultiRes::Forget(iEdge);
+  iEdge->_Mesh = nullptr;
+  --_NbEdges;
+}
+
+void QorNepMeshImpl::KillVertex(QorNepVertex* iVertex) {
+  _VertexTags.Erase(iVertex->_Tag, iVertex);
+  QorNepMultiRes::Forget(iVertex);
+  iVertex->_Mesh = nullptr;
+  --_NbVertices;
+}
+
+QorNepDiag QorNepMeshImpl::RemoveFace(QorNepFace*& ioFace) {
+  QorNepFace* face = ioFace;
+  if (!face) return Fail(QorNepDiag::NullInputFace);
+  if (!OwnsLive(face)) return Fail(QorNepDiag::CellOfOtherMesh);
+  if (const int position = FindInList(_FaceList, face)) _FaceList[position] = nullptr;
+  DetachFace(face);
+  KillFace(face);
+  ioFace = nullptr;
+  _Diag = QorNepDiag::Success;
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::RemoveFace(int iPosition) {
+  if (iPosition < 1 || iPosition > _FaceList.Size()) return Fail(QorNepDiag::IndexOutOfRange);
+  QorNepFace* face = _FaceList[iPosition];
+  if (!face) return Fail(QorNepDiag::NullFace);
+  return RemoveFace(face);
+}
+
+QorNepDiag QorNepMeshImpl::RemoveEdge(QorNepEdge*& ioEdge) {
+  QorNepEdge* edge = ioEdge;
+  if (!edge) return Fail(QorNepDiag::NullInputEdge);
+  if (!OwnsLive(edge)) return Fail(QorNepDiag::CellOfOtherMesh);
+  while (QorNepFace* face = edge->_Faces[1] ? edge->_Faces[1] : edge->_Faces[0]) RemoveFace(face);
+  if (const int position = FindInList(_EdgeList, edge)) _EdgeList[position] = nullptr;
+  DetachEdge(edge);
+  KillEdge(edge);
+  ioEdge = nullptr;
+  _Diag = QorNepDiag::Success;
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::RemoveEdge(int iPosition) {
+  if (iPosition < 1 || iPosition > _EdgeList.Size()) return Fail(QorNepDiag::IndexOutOfRange);
+  QorNepEdge* edge = _EdgeList[iPosition];
+  if (!edge) return Fail(QorNepDiag::NullEdge);
+  return RemoveEdge(edge);
+}
+
+QorNepDiag QorNepMeshImpl::RemoveVertex(QorNepVertex*& ioVertex) {
+  QorNepVertex* vertex = ioVertex;
+  if (!vertex) return Fail(QorNepDiag::NullInputVertex);
+  if (!OwnsLive(vertex)) return Fail(QorNepDiag::CellOfOtherMesh);
+  while (vertex->_Edges.Size() > 0) {
+    QorNepEdge* edge = vertex->_Edges[vertex->_Edges.Size()];
+    RemoveEdge(edge);
+  }
+  if (const int position = FindInList(_VertexList, vertex)) _VertexList[position] = nullptr;
+  KillVertex(vertex);
+  ioVertex = nullptr;
+  _Diag = QorNepDiag::Success;
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::RemoveVertex(int iPosition) {
+  if (iPosition < 1 || iPosition > _VertexList.Size()) return Fail(QorNepDiag::IndexOutOfRange);
+  QorNepVertex* vertex = _VertexList[iPosition];
+  if (!vertex) return Fail(QorNepDiag::NullVertex);
+  return RemoveVertex(vertex);
+}
+
+// ---------------------------------------------------------------------------
+// Merges
+
+namespace {
+
+// The faces around a vertex, each once, found through its edges.
+void CollectFaces(const QorNepVertex* iVertex, std::vector<QorNepFace*>& oFaces) {
+  oFaces.clear();
+  const QorListPtrQorNepEdge* edges = iVertex->GetEdges();
+  for (int i = 1; i <= edges->Size(); ++i) {
+    QorNepEdge* edge = (*edges)[i];
+    for (QorNepFace* face : {edge->GetFirstFace(), edge->GetSecondFace()}) {
+      if (!face) continue;
+      bool seen = false;
+      for (QorNepFace* known : oFaces) seen = seen || known == face;
+      if (!seen) oFaces.push_back(face);
+    }
+  }
+}
+
+}  // namespace
+
+QorNepDiag QorNepMeshImpl::MergeVertices(QorNepVertex* iKept, QorNepVertex* iOther, double iRatio) {
+  if (!iKept || !iOther) return Fail(QorNepDiag::NullInputVertex);
+  if (iKept == iOther) return Fail(QorNepDiag::SameCellTwice);
+  if (!OwnsLive(iKept) || !OwnsLive(iOther)) return Fail(QorNepDiag::CellOfOtherMesh);
+  if (GetEdge(iKept, iOther)) return Fail(QorNepDiag::IncompatibleTopology);
+  std::vector<QorNepFace*> faces;
+  CollectFaces(iOther, faces);
+  // A face holding both would visit the merged vertex twice.
+  for (QorNepFace* face : faces)
+    if (face->GetVertexIndex(iKept)) return Fail(QorNepDiag::IncompatibleTopology);
+
+  double merged[3];
+  for (int c = 0; c < 3; ++c) merged[c] = (1.0 - iRatio) * iKept->_Coords[c] + iRatio * iOther->_Coords[c];
+  NoteStaleAroundVertex(iOther);
+  for (QorNepFace* face : faces) {
+    const int corner = face->GetVertexIndex(iOther);
+    if (corner) face->_Vertices[corner] = iKept;
+  }
+  for (int i = 1; i <= iOther->_Edges.Size(); ++i) {
+    QorNepEdge* edge = iOther->_Edges[i];
+    if (edge->_Start == iOther) edge->_Start = iKept;
+    if (edge->_End == iOther) edge->_End = iKept;
+    iKept->_Edges.Append(edge);
+    ForgetVertexRing(edge->GetOtherVertex(iKept));
+  }
+  iOther->_Edges.RemoveAll();
+  ForgetVertexRing(iKept);
+  ForgetVertexRing(iOther);
+  iKept->SetCoordinates(merged);
+  NoteStaleAroundVertex(iKept);
+  QorNepVertex* doomed = iOther;
+  RemoveVertex(doomed);
+  _Diag = QorNepDiag::Success;
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, double iRatio) {
+  if (!iKept || !iOther) return Fail(QorNepDiag::NullInputEdge);
+  if (iKept == iOther) return Fail(QorNepDiag::SameCellTwice);
+  if (!OwnsLive(iKept) || !OwnsLive(iOther)) return Fail(QorNepDiag::CellOfOtherMesh);
+  if (iKept->_Faces[1] || iOther->_Faces[1]) return Fail(QorNepDiag::EdgeNotFree);
+
+  // Ends as seen going round each edge's face: the start of one meets the
+  // end of the other.
+  QorNepVertex* a = iKept->GetStartVertex(iKept->_Faces[0]);
+  QorNepVertex* b = iKept->GetEndVertex(iKept->_Faces[0]);
+  QorNepVertex* c = iOther->GetStartVertex(iOther->_Faces[0]);
+  QorNepVertex* d = iOther->GetEndVertex(iOther->_Faces[0]);
+  if (!a || !b || !c || !d) return Fail(QorNepDiag::NullVertex);
+  if ((a == c && a != d) || (b == d && b != c)) return Fail(QorNepDiag::IncompatibleTopology);
+
+  // Refuse before changing anything.
+  auto mergeable = [&](QorNepVertex* iKeep, QorNepVertex* iGone) {
+    if (iKeep == iGone) return true;
+    for (int i = 1; i <= iGone->_Edges.Size(); ++i) {
+      QorNepEdge* edge = iGone->_Edges[i];
+      if (edge != iOther && edge->GetOtherVertex(iGone) == iKeep) return false;
+    }
+    std::vector<QorNepFace*> faces;
+    CollectFaces(iGone, faces);
+    for (QorNepFace* face : faces)
+      if (face != iOther->_Faces[0] && face->GetVertexIndex(iKeep)) return false;
+    return true;
+  };
+  if (!mergeable(a, d) || !mergeable(b, c)) return Fail(QorNepDiag::IncompatibleTopology);
+
+  // Detach the other edge from its face and its vertices first, so that the
+  // vertex merges see no edge between the pairs.
+  QorNepFace* otherFace = iOther->_Faces[0];
+  const int otherSide = iOther->_Sides[0];
+  iOther->_Faces[0] = nullptr;
+  iOther->_Sides[0] = 0;
+  DetachEdge(iOther);
+  if (const int position = FindInList(_EdgeList, iOther)) _EdgeList[position] = nullptr;
+  KillEdge(iOther);
+
+  QorNepDiag diag = QorNepDiag::Success;
+  if (a != d) diag = MergeVertices(a, d, iRatio);
+  if (diag == QorNepDiag::Success && b != c) diag = MergeVertices(b, c, iRatio);
+  if (diag != QorNepDiag::Success) return Fail(diag);
+
+  if (otherFace) {
+    otherFace->_Edges[otherSide] = iKept;
+    if (iKept->_Faces[0]) {
+      iKept->_Faces[1] = otherFace;
+      iKept->_Sides[1] = otherSide;
+    } else {
+      iKept->_Faces[0] = otherFace;
+      iKept->_Sides[0] = otherSide;
+      AlignEdgeWithFirstFace(iKept);
+    }
+  }
+  ForgetVertexRing(iKept->_Start);
+  ForgetVertexRing(iKept->_End);
+  NoteStaleAroundVertex(iKept->_Start);
+  NoteStaleAroundVertex(iKept->_End);
+  _Diag = QorNepDiag::Success;
+  return QorNepDiag::Success;
+}
+
+// ---------------------------------------------------------------------------
+// Orientation
+
+void QorNepMeshImpl::ReverseFaceLoop(QorNepFace* iFace) {
+  const int n = iFace->_Edges.Size();
+  // Vertex 1 stays; the loop runs backwards: vertices 1, n, ..., 2 and
+  // edges n, ..., 1.
+  std::vector<QorNepEdge*> edges(static_cast<std::size_t>(n));
+  std::vector<QorNepVertex*> vertices(static_cast<std::size_t>(n));
+  for (int k = 1; k <= n; ++k) {
+    edges[static_cast<std::size_t>(k - 1)] = iFace->_Edges[n + 1 - k];
+    vertices[static_cast<std::size_t>(k - 1)] = iFace->_Vertices[k == 1 ? 1 : n + 2 - k];
+  }
+  for (int k = 1; k <= n; ++k) {
+    iFace->_Edges[k] = edges[static_cast<std::size_t>(k - 1)];
+    iFace->_Vertices[k] = vertices[static_cast<std::size_t>(k - 1)];
+    QorNepEdge* edge = iFace->_Edges[k];
+    if (edge->_Faces[0] == iFace) edge->_Sides[0] = k;
+    if (edge->_Faces[1] == iFace) edge->_Sides[1] = k;
+  }
+  // Details follow the new numbering: a quad's grid is transposed; in a
+  // face of other side counts son k of the new face is son sigma(k) of the
+  // old one with its two axes exchanged.
+  QorNepMultiRes::RemapDetails(iFace, [n](int iLevel, int iSlot) {
+    if (n == 4) {
+      const int side = (1 << iLevel) - 1;
+      const int u = iSlot % side + 1, v = iSlot / side + 1;
+      return (u - 1) * side + (v - 1);
+    }
+    const int h = 1 << (iLevel - 1);
+    int son = 0, a = 0, b = 0;
+    QorNepMultiRes::SlotToSon(n, h, iSlot, son, a, b);
+    return QorNepMultiRes::SonSlot(n, h, son == 1 ? 1 : n + 2 - son, b, a);
+  });
+}
+
+QorNepDiag QorNepMeshImpl::ReverseOrientation(QorListPtrQorNepFace* iFaces, QorListPtrQorNepEdge* iEdges) {
+  const bool whole = !iFaces && !iEdges;
+  QorListPtrQorNepFace* faces = whole ? &_FaceList : iFaces;
+  std::unordered_set<QorNepFace*> reversed;
+  std::vector<QorNepEdge*> touched;
+  if (faces) {
+    for (int i = 1; i <= faces->Size(); ++i) {
+      QorNepFace* face = (*faces)[i];
+      if (!face || !OwnsLive(face) || !reversed.insert(face).second) continue;
+      ReverseFaceLoop(face);
+      for (int k = 1; k <= face->_Edges.Size(); ++k) touched.push_back(face->_Edges[k]);
+      for (int k = 1; k <= face->_Vertices.Size(); ++k) ForgetVertexRing(face->_Vertices[k]);
+    }
+  }
+  if (iEdges)
+    for (int i = 1; i <= iEdges->Size(); ++i)
+      if (QorNepEdge* edge = (*iEdges)[i])
+        if (OwnsLive(edge)) touched.push_back(edge);
+  for (QorNepEdge* edge : touched) AlignEdgeWithFirstFace(edge);
+  // Positions are unchanged but the faces' tables are laid out anew.
+  if (whole || reversed.size() * 4 > static_cast<std::size_t>(_NbFaces)) {
+    NoteStaleAll();
+  } else {
+    for (QorNepFace* face : reversed) NoteStale(face, 1);
+  }
+  _Diag = QorNepDiag::Success;
+  return QorNepDiag::Success;
+}
+
+// ---------------------------------------------------------------------------
+// Copies
+
+namespace {
+
+void CopyDetails(const QorNepCell* iFrom, QorNepCell* iTo, bool iMirrorEdge) {
+  const int finest = QorNepMultiRes::FinestDetailLevel(iFrom);
+  for (int level = 1; level <= finest; ++level) {
+    const QorNepLevelDetailStore* store = QorNepMultiRes::DetailLevel(iFrom, level);
+    if (!store) continue;
+    for (const QorNepDetailNode* node = store->_First; node; node = node->_Next) {
+      const int slot = iMirrorEdge ? (1 << level) - node->_Slot : node->_Slot;
+      QorNepMultiRes::WriteDetail(iTo, level, slot, node->_Vector, false);
+    }
+  }
+}
+
+}  // namespace
+
+QorNepDiag QorNepMeshImpl::AddFaces(QorListPtrQorNepFace& iFaces, QorListPtrQorNepFace* oNewFaces) {
+  std::unordered_map<const QorNepVertex*, QorNepVertex*> vertexCopies;
+  std::unordered_map<const QorNepEdge*, QorNepEdge*> edgeCopies;
+  std::vector<std::pair<const QorNepEdge*, QorNepEdge*>> newEdges;
+  for (int i = 1; i <= iFaces.Size(); ++i) {
+    const QorNepFace* face = iFaces[i];
+    if (!face) continue;
+    if (!face->_Mesh) return Fail(QorNepDiag::CellOfOtherMesh);
+    auto copyVertex = [&](const QorNepVertex* iSource) -> QorNepVertex* {
+      auto found = vertexCopies.find(iSource);
+      if (found != vertexCopies.end()) return found->second;
+      QorNepVertex* copy = CreateVertex(iSource->_Coords);
+      if (!copy) return nullptr;
+      copy->_Weight = iSource->_Weight;
+      CopyDetails(iSource, copy, false);
+      vertexCopies[iSource] = copy;
+      return copy;
+    };
+    QorListPtrQorNepEdge loop;
+    for (int k = 1; k <= face->_Edges.Size(); ++k) {
+      const QorNepEdge* edge = face->_Edges[k];
+      auto found = edgeCopies.find(edge);
+      QorNepEdge* copy = nullptr;
+      if (found != edgeCopies.end()) {
+        copy = found->second;
+      } else {
+        QorNepVertex* start = copyVertex(edge->_Start);
+        QorNepVertex* end = copyVertex(edge->_End);
+        if (!start || !end) return _Diag;
+        copy = CreateEdge(start, end);
+        if (!copy) return _Diag;
+        copy->_Sharpness = edge->_Sharpness;
+        copy->_Smoothing = edge->_Smoothing;
+        edgeCopies[edge] = copy;
+        newEdges.emplace_back(edge, copy);
+      }
+      loop.Append(copy);
+    }
+    QorNepFace* created = CreateFace(loop);
+    if (!created) return _Diag;
+    CopyDetails(face, created, false);
+    if (oNewFaces) oNewFaces->Append(created);
+  }
+  // The copy's first face is the first copied face using the edge: details
+  // go in along the copy's own orientation.
+  for (auto& pair : newEdges) {
+    const bool mirrored = vertexCopies[pair.first->_Start] != pair.second->_Start;
+    CopyDetails(pair.first, pair.second, mirrored);
+  }
+  _Diag = QorNepDiag::Success;
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
+  std::unordered_map<const QorNepVertex*, QorNepVertex*> vertices;
+  std::unordered_map<const QorNepFace*, QorNepFace*> faces;
+  std::vector<std::pair<const QorNepEdge*, QorNepEdge*>> edges;
+  vertices.reserve(static_cast<std::size_t>(iSource._NbVertices));
+  faces.reserve(static_cast<std::size_t>(iSource._NbFaces));
+  edges.reserve(static_cast<std::size_t>(iSource._NbEdges));
+  std::unordered_map<const QorNepEdge*, QorNepEdge*> edgeCopies;
+  edgeCopies.reserve(static_cast<std::size_t>(iSource._NbEdges));
+  for (int i = 1; i <= iSource._VertexList.Size(); ++i) {
+    const QorNepVertex* vertex = iSource._VertexList[i];
+    if (!vertex) continue;
+    QorNepVertex* copy = CreateVertex(vertex->_Coords);
+    if (!copy) return _Diag;
+    copy->_Weight = vertex->_Weight;
+    copy->_Modified = vertex->_Modified;
+    _VertexTags.Erase(copy->_Tag, copy);
+    copy->_Tag = vertex->_Tag;
+    _VertexTags.Set(copy->_Tag, copy);
+    CopyDetails(vertex, copy, false);
+    vertices[vertex] = copy;
+  }
+  for (int i = 1; i <= iSource._EdgeList.Size(); ++i) {
+    const QorNepEdge* edge = iSource._EdgeList[i];
+    if (!edge) continue;
+    QorNepEdge* copy = CreateEdge(vertices[edge->_Start], vertices[edge->_End]);
+    if (!copy) return _Diag;
+    copy->_Sharpness = edge->_Sharpness;
+    copy->_Smoothing = edge->_Smoothing;
+    copy->_Modified = edge->_Modified;
+    edges.emplace_back(edge, copy);
+    edgeCopies[edge] = copy;
+  }
+  for (int i = 1; i <= iSource._FaceList.Size(); ++i) {
+    const QorNepFace* face = iSource._FaceList[i];
+    if (!face) continue;
+    QorListPtrQorNepEdge loop;
+    loop.Reserve(face->_Edges.Size());
+    for (int k = 1; k <= face->_Edges.Size(); ++k) loop.Append(edgeCopies[face->_Edges[k]]);
+    QorNepFace* copy = CreateFace(loop);
+    if (!copy) return _Diag;
+    copy->_Modified = face->_Modified;
+    _FaceTags.Erase(copy->_Tag, copy);
+    copy->_Tag = face->_Tag;
+    _FaceTags.Set(copy->_Tag, copy);
+    CopyDetails(face, copy, false);
+    faces[face] = copy;
+  }
+  // Same first faces (and so the same own orientations) as the source.
+  for (auto& pair : edges) {
+    const QorNepEdge* source = pair.first;
+    QorNepEdge* copy = pair.second;
+    if (source->_Faces[0] && copy->_Faces[1] && faces[source->_Faces[0]] == copy->_Faces[1]) FlipEdge(copy);
+    CopyDetails(source, copy, false);
+  }
+  _MaxTag = iSource._MaxTag > _MaxTag ? iSource._MaxTag : _MaxTag;
+  _DetailsLocal = iSource._DetailsLocal;
+  _DetailsLocked = iSource._DetailsLocked;
+  _Diag = QorNepDiag::Success;
+  return QorNepDiag::Success;
+}

@@ -1,0 +1,440 @@
+// Mesh lifetime, cell creation, lookups, tags, update and verification.
+#include "QorNepMeshImpl.h"
+
+#include "QorNepAttributes.h"
+#include "QorNepMultiRes.h"
+
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+QorNepMeshImpl::QorNepMeshImpl() = default;
+
+QorNepMeshImpl::~QorNepMeshImpl() {
+  // Attributes are released before any cell goes, so that an attribute
+  // destructor that looks at cells still finds them allocated.
+  auto releaseAttributes = [](QorNepCell* iCell) {
+    if (!iCell->_Attributes) return;
+    QorListPtrQorNepAttributes* list = iCell->_Attributes;
+    iCell->_Attributes = nullptr;
+    for (int i = list->Size(); i >= 1; --i)
+      if (QorNepAttributes* attribute = (*list)[i]) attribute->Release();
+    delete list;
+  };
+  _FacePool.ForEach(releaseAttributes);
+  _EdgePool.ForEach(releaseAttributes);
+  _VertexPool.ForEach(releaseAttributes);
+  _FacePool.DestroyAll([](QorNepFace* iFace) { iFace->~QorNepFace(); });
+  _EdgePool.DestroyAll([](QorNepEdge* iEdge) { iEdge->~QorNepEdge(); });
+  _VertexPool.DestroyAll([](QorNepVertex* iVertex) { iVertex->~QorNepVertex(); });
+}
+
+void QorNepMeshImpl::AddRef() { ++_RefCount; }
+
+void QorNepMeshImpl::Release() {
+  if (--_RefCount <= 0) delete this;
+}
+
+QorNepMesh* QorNepCreateMesh() { return new (std::nothrow) QorNepMeshImpl(); }
+
+QorNepMesh* QorNepCreateMesh(const QorNepMesh* iSource, int /*iFlag*/) {
+  if (!iSource) return nullptr;
+  QorNepMeshImpl* mesh = new (std::nothrow) QorNepMeshImpl();
+  if (!mesh) return nullptr;
+  if (mesh->CopyFrom(*QorNepMeshImpl::From(iSource)) != QorNepDiag::Success) {
+    mesh->Release();
+    return nullptr;
+  }
+  return mesh;
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+QorNepVertex* QorNepMeshImpl::CreateVertex(const double* iXyz) {
+  if (!iXyz) {
+    Fail(QorNepDiag::NullArgument);
+    return nullptr;
+  }
+  QorNepVertex* vertex = _VertexPool.Create(this, iXyz, NextTag());
+  if (!vertex) {
+    Fail(QorNepDiag::NullObject);
+    return nullptr;
+  }
+  vertex->_ListPosition = _VertexList.Append(vertex);
+  _VertexTags.Set(vertex->_Tag, vertex);
+  ++_NbVertices;
+  _Diag = QorNepDiag::Success;
+  return vertex;
+}
+
+QorNepVertex* QorNepMeshImpl::CreateVertex(const double* iX, const double* iY, const double* iZ) {
+  if (!iX || !iY || !iZ) {
+    Fail(QorNepDiag::NullArgument);
+    return nullptr;
+  }
+  const double xyz[3] = {*iX, *iY, *iZ};
+  return CreateVertex(xyz);
+}
+
+QorNepEdge* QorNepMeshImpl::CreateEdge(QorNepVertex* iStart, QorNepVertex* iEnd) {
+  if (!iStart || !iEnd) {
+    Fail(QorNepDiag::NullInputVertex);
+    return nullptr;
+  }
+  if (iStart == iEnd) {
+    Fail(QorNepDiag::SameCellTwice);
+    return nullptr;
+  }
+  if (!OwnsLive(iStart) || !OwnsLive(iEnd)) {
+    Fail(QorNepDiag::CellOfOtherMesh);
+    return nullptr;
+  }
+  QorNepEdge* edge = _EdgePool.Create(this, iStart, iEnd);
+  if (!edge) {
+    Fail(QorNepDiag::NullObject);
+    return nullptr;
+  }
+  iStart->_Edges.Append(edge);
+  iEnd->_Edges.Append(edge);
+  ForgetVertexRing(iStart);
+  ForgetVertexRing(iEnd);
+  edge->_ListPosition = _EdgeList.Append(edge);
+  ++_NbEdges;
+  _Diag = QorNepDiag::Success;
+  return edge;
+}
+
+QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
+  const int n = iLoop.Size();
+  if (n < 3) {
+    Fail(QorNepDiag::InvalidListSize);
+    return nullptr;
+  }
+  for (int k = 1; k <= n; ++k) {
+    QorNepEdge* edge = iLoop[k];
+    if (!edge) {
+      Fail(QorNepDiag::NullCellInList);
+      return nullptr;
+    }
+    if (!OwnsLive(edge)) {
+      Fail(QorNepDiag::CellOfOtherMesh);
+      return nullptr;
+    }
+    if (edge->_Faces[0] && edge->_Faces[1]) {
+      Fail(QorNepDiag::EdgeNotFree);
+      return nullptr;
+    }
+  }
+
+  // Walk the chain from the vertex shared by the first and the last entry.
+  std::vector<QorNepVertex*> corners(static_cast<std::size_t>(n));
+  auto walk = [&](QorNepVertex* iFirst) {
+    QorNepVertex* current = iFirst;
+    for (int k = 1; k <= n; ++k) {
+      QorNepEdge* edge = iLoop[k];
+      QorNepVertex* next = edge->GetOtherVertex(current);
+      if (!next) return false;
+      corners[static_cast<std::size_t>(k - 1)] = current;
+      current = next;
+    }
+    return current == iFirst;
+  };
+  QorNepEdge* first = iLoop[1];
+  QorNepEdge* last = iLoop[n];
+  bool closed = false;
+  if (first->_Start == last->_Start || first->_Start == last->_End) closed = walk(first->_Start);
+  if (!closed && (first->_End == last->_Start || first->_End == last->_End)) closed = walk(first->_End);
+  if (!closed) {
+    Fail(QorNepDiag::IncompatibleTopology);
+    return nullptr;
+  }
+  // A simple loop: no corner and no edge twice.
+  {
+    std::unordered_set<const void*> seen;
+    seen.reserve(static_cast<std::size_t>(2 * n));
+    for (int k = 1; k <= n; ++k) {
+      if (!seen.insert(corners[static_cast<std::size_t>(k - 1)]).second || !seen.insert(iLoop[k]).second) {
+        Fail(QorNepDiag::IncompatibleTopology);
+        return nullptr;
+      }
+    }
+  }
+
+  QorNepFace* face = _FacePool.Create(this, NextTag());
+  if (!face) {
+    Fail(QorNepDiag::NullObject);
+    return nullptr;
+  }
+  face->_Edges.Reserve(n);
+  face->_Vertices.Reserve(n);
+  for (int k = 1; k <= n; ++k) {
+    face->_Edges.Append(iLoop[k]);
+    face->_Vertices.Append(corners[static_cast<std::size_t>(k - 1)]);
+  }
+  for (int k = 1; k <= n; ++k) {
+    QorNepEdge* edge = iLoop[k];
+    if (!edge->_Faces[0]) {
+      edge->_Faces[0] = face;
+      edge->_Sides[0] = k;
+      AlignEdgeWithFirstFace(edge);
+    } else {
+      edge->_Faces[1] = face;
+      edge->_Sides[1] = k;
+    }
+  }
+  for (int k = 1; k <= n; ++k) {
+    ForgetVertexRing(corners[static_cast<std::size_t>(k - 1)]);
+    NoteStaleAroundVertex(corners[static_cast<std::size_t>(k - 1)]);
+  }
+  face->_ListPosition = _FaceList.Append(face);
+  _FaceTags.Set(face->_Tag, face);
+  ++_NbFaces;
+  _Diag = QorNepDiag::Success;
+  return face;
+}
+
+// ---------------------------------------------------------------------------
+// Orientation of edges
+
+void QorNepMeshImpl::FlipEdge(QorNepEdge* iEdge) {
+  std::swap(iEdge->_Start, iEdge->_End);
+  std::swap(iEdge->_Faces[0], iEdge->_Faces[1]);
+  std::swap(iEdge->_Sides[0], iEdge->_Sides[1]);
+  // Level tables and details follow the own orientation: index i becomes
+  // 2^L - i.
+  if (QorNepCellLevels* levels = iEdge->_Levels) {
+    if (levels->_Generation == _Generation) {
+      for (int level = 1; level <= levels->_Valid; ++level) {
+        double* table = QorNepMultiRes::Table(iEdge, level, false);
+        const int count = QorNepMultiRes::Count(iEdge, level);
+        for (int i = 0, j = count - 1; i < j; ++i, --j)
+          for (int c = 0; c < 3; ++c) std::swap(table[3 * i + c], table[3 * j + c]);
+      }
+    }
+  }
+  QorNepMultiRes::RemapDetails(iEdge, [](int iLevel, int iSlot) { return (1 << iLevel) - iSlot; });
+}
+
+void QorNepMeshImpl::AlignEdgeWithFirstFace(QorNepEdge* iEdge) {
+  QorNepFace* first = iEdge->_Faces[0];
+  if (!first) return;
+  QorNepVertex* start = first->_Vertices[iEdge->_Sides[0]];
+  if (start == iEdge->_Start) return;
+  // Turn the edge over without moving its faces between slots.
+  std::swap(iEdge->_Faces[0], iEdge->_Faces[1]);
+  std::swap(iEdge->_Sides[0], iEdge->_Sides[1]);
+  FlipEdge(iEdge);
+}
+
+QorNepDiag QorNepMeshImpl::SwapEdgeFaces(QorNepEdge* iEdge) {
+  if (!iEdge) return Fail(QorNepDiag::NullInputEdge);
+  if (!OwnsLive(iEdge)) return Fail(QorNepDiag::CellOfOtherMesh);
+  if (iEdge->_Faces[0] && !iEdge->_Faces[1]) return Fail(QorNepDiag::IncompatibleTopology);
+  FlipEdge(iEdge);
+  ForgetVertexRing(iEdge->_Start);
+  ForgetVertexRing(iEdge->_End);
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::SetComputationFlag(int iFlag) {
+  _Scratch = iFlag != 0;
+  return QorNepDiag::Success;
+}
+
+// ---------------------------------------------------------------------------
+// Lookups and tags
+
+QorNepEdge* QorNepMeshImpl::GetEdge(const QorNepVertex* iA, const QorNepVertex* iB) const {
+  if (!OwnsLive(iA) || !OwnsLive(iB)) return nullptr;
+  const QorListPtrQorNepEdge& edges = iA->_Edges;
+  for (int i = 1; i <= edges.Size(); ++i) {
+    QorNepEdge* edge = edges[i];
+    if (edge && ((edge->_Start == iA && edge->_End == iB) || (edge->_Start == iB && edge->_End == iA)))
+      return edge;
+  }
+  return nullptr;
+}
+
+QorNepEdge* QorNepMeshImpl::GetEdgeFromTags(unsigned int iTag1, unsigned int iTag2) const {
+  return GetEdge(_VertexTags.Find(iTag1), _VertexTags.Find(iTag2));
+}
+
+void QorNepMeshImpl::SetFaceTag(QorNepFace* iFace, unsigned int iTag) {
+  if (!OwnsLive(iFace) || iTag == 0) return;
+  QorNepFace* holder = _FaceTags.Find(iTag);
+  if (holder && holder != iFace) return;
+  _FaceTags.Erase(iFace->_Tag, iFace);
+  iFace->_Tag = iTag;
+  _FaceTags.Set(iTag, iFace);
+  if (iTag > _MaxTag) _MaxTag = iTag;
+}
+
+void QorNepMeshImpl::SetVertexTag(QorNepVertex* iVertex, unsigned int iTag) {
+  if (!OwnsLive(iVertex) || iTag == 0) return;
+  QorNepVertex* holder = _VertexTags.Find(iTag);
+  if (holder && holder != iVertex) return;
+  _VertexTags.Erase(iVertex->_Tag, iVertex);
+  iVertex->_Tag = iTag;
+  _VertexTags.Set(iTag, iVertex);
+  if (iTag > _MaxTag) _MaxTag = iTag;
+}
+
+void QorNepMeshImpl::SetDetailsInLocalFrame(unsigned char iLocal) {
+  const unsigned char local = iLocal ? 1 : 0;
+  if (local == _DetailsLocal) return;
+  _DetailsLocal = local;
+  NoteStaleAll();
+}
+
+// ---------------------------------------------------------------------------
+// Update and verification
+
+QorNepDiag QorNepMeshImpl::Update() {
+  for (int i = 1; i <= _EdgeList.Size(); ++i) {
+    QorNepEdge* edge = _EdgeList[i];
+    if (edge && !edge->_Faces[0] && !edge->_Faces[1]) {
+      QorNepEdge* doomed = edge;
+      RemoveEdge(doomed);
+    }
+  }
+  for (int i = 1; i <= _VertexList.Size(); ++i) {
+    QorNepVertex* vertex = _VertexList[i];
+    if (vertex && vertex->_Edges.Size() == 0) {
+      QorNepVertex* doomed = vertex;
+      RemoveVertex(doomed);
+    }
+  }
+  _FaceList.RemoveNulls();
+  _EdgeList.RemoveNulls();
+  _VertexList.RemoveNulls();
+  for (int i = 1; i <= _FaceList.Size(); ++i) _FaceList[i]->_ListPosition = i;
+  for (int i = 1; i <= _EdgeList.Size(); ++i) _EdgeList[i]->_ListPosition = i;
+  for (int i = 1; i <= _VertexList.Size(); ++i) _VertexList[i]->_ListPosition = i;
+  _Diag = QorNepDiag::Success;
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::Verification() const {
+  const QorNepDiag broken = QorNepDiag::Failed;
+  int liveFaces = 0, liveEdges = 0, liveVertices = 0;
+  for (int i = 1; i <= _FaceList.Size(); ++i) {
+    const QorNepFace* face = _FaceList[i];
+    if (!face) continue;
+    if (face->_Mesh != this) return broken;
+    ++liveFaces;
+    const int n = face->_Edges.Size();
+    if (n < 3 || face->_Vertices.Size() != n) return broken;
+    for (int k = 1; k <= n; ++k) {
+      const QorNepEdge* edge = face->_Edges[k];
+      const QorNepVertex* from = face->_Vertices[k];
+      const QorNepVertex* to = face->_Vertices[k % n + 1];
+      if (!edge || edge->_Mesh != this || !from || from->_Mesh != this) return broken;
+      const int slot = edge->_Faces[0] == face ? 0 : (edge->_Faces[1] == face ? 1 : -1);
+      if (slot < 0 || edge->_Sides[slot] != k) return broken;
+      if (!((edge->_Start == from && edge->_End == to) || (edge->_Start == to && edge->_End == from)))
+        return broken;
+    }
+  }
+  std::unordered_map<const QorNepEdge*, int> listedAtVertices;
+  listedAtVertices.reserve(static_cast<std::size_t>(2 * _NbEdges + 1));
+  for (int i = 1; i <= _VertexList.Size(); ++i) {
+    const QorNepVertex* vertex = _VertexList[i];
+    if (!vertex) continue;
+    if (vertex->_Mesh != this) return broken;
+    ++liveVertices;
+    for (int c = 0; c < 3; ++c)
+      if (!std::isfinite(vertex->_Coords[c])) return broken;
+    if (!std::isfinite(vertex->_Weight)) return broken;
+    for (int k = 1; k <= vertex->_Edges.Size(); ++k) {
+      const QorNepEdge* edge = vertex->_Edges[k];
+      if (!edge || edge->_Mesh != this || (edge->_Start != vertex && edge->_End != vertex)) return broken;
+      ++listedAtVertices[edge];
+    }
+  }
+  for (int i = 1; i <= _EdgeList.Size(); ++i) {
+    const QorNepEdge* edge = _EdgeList[i];
+    if (!edge) continue;
+    if (edge->_Mesh != this) return broken;
+    ++liveEdges;
+    if (!edge->_Start || !edge->_End || edge->_Start->_Mesh != this || edge->_End->_Mesh != this) return broken;
+    auto listed = listedAtVertices.find(edge);
+    if (listed == listedAtVertices.end() || listed->second != 2) return broken;
+    if (!edge->_Faces[0] && edge->_Faces[1]) return broken;
+    const QorNepVertex* starts[2] = {nullptr, nullptr};
+    for (int s = 0; s < 2; ++s) {
+      const QorNepFace* face = edge->_Faces[s];
+      if (!face) continue;
+      if (face->_Mesh != this || face->_Edges[edge->_Sides[s]] != edge) return broken;
+      starts[s] = face->_Vertices[edge->_Sides[s]];
+    }
+    // Own orientation along the first face; the second face runs it back.
+    if (edge->_Faces[0] && starts[0] != edge->_Start) return broken;
+    if (edge->_Faces[1] && (edge->_Faces[1] == edge->_Faces[0] || starts[1] != edge->_End)) return broken;
+  }
+  if (liveFaces != _NbFaces || liveEdges != _NbEdges || liveVertices != _NbVertices) return broken;
+  if (static_cast<int>(listedAtVertices.size()) != liveEdges) return broken;
+
+  // One edge-connected set of faces.
+  if (liveFaces > 0) {
+    std::unordered_set<const QorNepFace*> reached;
+    reached.reserve(static_cast<std::size_t>(liveFaces));
+    std::vector<const QorNepFace*> stack;
+    for (int i = 1; i <= _FaceList.Size() && stack.empty(); ++i)
+      if (_FaceList[i]) stack.push_back(_FaceList[i]);
+    reached.insert(stack.back());
+    while (!stack.empty()) {
+      const QorNepFace* face = stack.back();
+      stack.pop_back();
+      for (int k = 1; k <= face->_Edges.Size(); ++k) {
+        const QorNepEdge* edge = face->_Edges[k];
+        const QorNepFace* other = edge->_Faces[0] == face ? edge->_Faces[1] : edge->_Faces[0];
+        if (other && reached.insert(other).second) stack.push_back(other);
+      }
+    }
+    if (static_cast<int>(reached.size()) != liveFaces) return QorNepDiag::NotConnected;
+  }
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::CheckForConversion() const {
+  for (int i = 1; i <= _FaceList.Size(); ++i) {
+    const QorNepFace* face = _FaceList[i];
+    if (!face) continue;
+    const int n = face->GetNbEdges();
+    if (n != 3 && n != 4) return QorNepDiag::UnsupportedFaceType;
+    int nbU = 0, nbV = 0;
+    face->GetNbLocalCuts(nbU, nbV);
+    if (nbU || nbV) return QorNepDiag::Failed;
+  }
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::RemoveAttributes(const QorNepAttributesId* iId, const void* iKey) {
+  if (!iId) return QorNepDiag::NullArgument;
+  for (int i = 1; i <= _VertexList.Size(); ++i)
+    if (QorNepVertex* vertex = _VertexList[i])
+      while (vertex->GetAttribute(iId, iKey)) vertex->ReleaseAttr(iId, iKey);
+  for (int i = 1; i <= _EdgeList.Size(); ++i)
+    if (QorNepEdge* edge = _EdgeList[i])
+      while (edge->GetAttribute(iId, iKey)) edge->ReleaseAttr(iId, iKey);
+  return QorNepDiag::Success;
+}
+
+// ---------------------------------------------------------------------------
+// Stale level points
+
+void QorNepMeshImpl::NoteStale(QorNepCell* iCell, int iLevel) {
+  if (!_AnyLevelComputed || !iCell) return;
+  _StaleSeeds.push_back({iCell, iLevel});
+}
+
+void QorNepMeshImpl::NoteStaleAll() {
+  ++_Generation;
+  _AnyLevelComputed = false;
+  _StaleSeeds.clear();
+}
+
+void QorNepMeshImpl::ForgetVertexRing(QorNepVertex* iVertex) {
+  if (iVertex && iVertex->_Ring) iVertex->_Ring->_Valid = false;
+}

@@ -1,0 +1,179 @@
+#ifndef QORNEPMESHIMPL_H
+#define QORNEPMESHIMPL_H
+
+#include "QorNepCellPool.h"
+#include "QorNepEdge.h"
+#include "QorNepFace.h"
+#include "QorNepMesh.h"
+#include "QorNepVertex.h"
+
+#include <unordered_map>
+#include <vector>
+
+// Looks cells up by tag in O(1): a dense table for the usual small tags, a
+// hash map for the rare large ones.
+template <class T>
+class QorNepTagIndex {
+public:
+  T* Find(unsigned int iTag) const {
+    if (iTag < _Dense.size()) return _Dense[iTag];
+    auto it = _Sparse.find(iTag);
+    return it == _Sparse.end() ? nullptr : it->second;
+  }
+  void Set(unsigned int iTag, T* iCell) {
+    if (iTag < _Dense.size() || iTag < 2 * _Dense.size() + 4096) {
+      if (iTag >= _Dense.size()) _Dense.resize(static_cast<std::size_t>(iTag) + 1 + _Dense.size() / 2, nullptr);
+      _Dense[iTag] = iCell;
+    } else if (iCell) {
+      _Sparse[iTag] = iCell;
+    } else {
+      _Sparse.erase(iTag);
+    }
+  }
+  void Erase(unsigned int iTag, const T* iCell) {
+    if (Find(iTag) == iCell) Set(iTag, nullptr);
+  }
+
+private:
+  std::vector<T*> _Dense;
+  std::unordered_map<unsigned int, T*> _Sparse;
+};
+
+// A change that makes level points stale: the data of iCell at iLevel and
+// finer (iLevel 0 = the control data around a vertex).
+struct QorNepStaleSeed {
+  QorNepCell* _Cell;
+  int _Level;
+};
+
+class QorNepMeshImpl final : public QorNepMesh {
+public:
+  QorNepMeshImpl();
+
+  static QorNepMeshImpl* From(QorNepMesh* iMesh) { return static_cast<QorNepMeshImpl*>(iMesh); }
+  static const QorNepMeshImpl* From(const QorNepMesh* iMesh) { return static_cast<const QorNepMeshImpl*>(iMesh); }
+
+  // QorNepMesh
+  void AddRef() override;
+  void Release() override;
+  QorNepVertex* CreateVertex(const double* iXyz) override;
+  QorNepVertex* CreateVertex(const double* iX, const double* iY, const double* iZ) override;
+  QorNepEdge* CreateEdge(QorNepVertex* iStart, QorNepVertex* iEnd) override;
+  QorNepFace* CreateFace(QorListPtrQorNepEdge& iLoop) override;
+  QorNepDiag AddFaces(QorListPtrQorNepFace& iFaces, QorListPtrQorNepFace* oNewFaces) override;
+  QorNepDiag RemoveFace(QorNepFace*& ioFace) override;
+  QorNepDiag RemoveFace(int iPosition) override;
+  QorNepDiag RemoveEdge(QorNepEdge*& ioEdge) override;
+  QorNepDiag RemoveEdge(int iPosition) override;
+  QorNepDiag RemoveVertex(QorNepVertex*& ioVertex) override;
+  QorNepDiag RemoveVertex(int iPosition) override;
+  QorNepDiag MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, double iRatio) override;
+  QorNepDiag MergeVertices(QorNepVertex* iKept, QorNepVertex* iOther, double iRatio) override;
+  QorNepDiag Update() override;
+  QorNepDiag Verification() const override;
+  QorNepDiag GetDiag() const override { return _Diag; }
+  QorNepDiag ReverseOrientation(QorListPtrQorNepFace* iFaces, QorListPtrQorNepEdge* iEdges) override;
+  int GetNbFaces() const override { return _NbFaces; }
+  int GetNbEdges() const override { return _NbEdges; }
+  int GetNbVertices() const override { return _NbVertices; }
+  QorListPtrQorNepFace* GetFaces() const override { return &_FaceList; }
+  QorListPtrQorNepEdge* GetEdges() const override { return &_EdgeList; }
+  QorListPtrQorNepVertex* GetVertices() const override { return &_VertexList; }
+  QorNepEdge* GetEdge(const QorNepVertex* iA, const QorNepVertex* iB) const override;
+  QorNepEdge* GetEdgeFromTags(unsigned int iTag1, unsigned int iTag2) const override;
+  QorNepFace* GetFaceFromTag(unsigned int iTag) const override { return _FaceTags.Find(iTag); }
+  QorNepVertex* GetVertexFromTag(unsigned int iTag) const override { return _VertexTags.Find(iTag); }
+  unsigned int GetMaxTag() const override { return _MaxTag; }
+  void SetFaceTag(QorNepFace* iFace, unsigned int iTag) override;
+  void SetVertexTag(QorNepVertex* iVertex, unsigned int iTag) override;
+  unsigned char IsDetailsInLocalFrame() const override { return _DetailsLocal; }
+  void SetDetailsInLocalFrame(unsigned char iLocal) override;
+  unsigned char IsDetailConversionLocked() const override { return _DetailsLocked; }
+  void SetDetailConversionLocked(unsigned char iLocked) override { _DetailsLocked = iLocked ? 1 : 0; }
+  QorNepDiag SwapEdgeFaces(QorNepEdge* iEdge) override;
+  QorNepDiag SetComputationFlag(int iFlag) override;
+  QorNepDiag PrepareForVisualisation() override { return QorNepDiag::Success; }
+  QorNepDiag CheckForConversion() const override;
+  QorNepDiag RemoveAttributes(const QorNepAttributesId* iId, const void* iKey) override;
+
+  // Copies every live cell of iSource into this empty mesh.
+  QorNepDiag CopyFrom(const QorNepMeshImpl& iSource);
+
+  bool IsScratch() const { return _Scratch; }
+
+  // Sets the edge's own orientation to its direction in its first face,
+  // mirroring its details when it turns over.
+  void AlignEdgeWithFirstFace(QorNepEdge* iEdge);
+  // Turns the edge over: start and end, and both face slots, exchange.
+  void FlipEdge(QorNepEdge* iEdge);
+
+  // Level-point bookkeeping (see QorNepMultiRes).
+  void NoteStale(QorNepCell* iCell, int iLevel);
+  void NoteStaleAroundVertex(QorNepVertex* iVertex) { NoteStale(iVertex, 0); }
+  void NoteStaleAll();
+  unsigned int _Generation = 1;
+  bool _AnyLevelComputed = false;
+  std::vector<QorNepStaleSeed> _StaleSeeds;
+
+private:
+  ~QorNepMeshImpl() override;
+
+  QorNepDiag Fail(QorNepDiag iDiag) const {
+    _Diag = iDiag;
+    return iDiag;
+  }
+  template <class T>
+  static int FindInList(QorNepPtrList<T>& ioList, T* iCell);
+  void DetachFace(QorNepFace* iFace);
+  void DetachEdge(QorNepEdge* iEdge);
+  void ForgetVertexRing(QorNepVertex* iVertex);
+  void KillFace(QorNepFace* iFace);
+  void KillEdge(QorNepEdge* iEdge);
+  void KillVertex(QorNepVertex* iVertex);
+  bool OwnsLive(const QorNepCell* iCell) const { return iCell && iCell->_Mesh == this; }
+  unsigned int NextTag() { return ++_MaxTag; }
+  void ReverseFaceLoop(QorNepFace* iFace);
+
+  friend class QorNepVertex;
+  friend class QorNepEdge;
+  friend class QorNepFace;
+
+  int _RefCount = 1;
+  QorNepCellPool<QorNepVertex> _VertexPool;
+  QorNepCellPool<QorNepEdge> _EdgePool;
+  QorNepCellPool<QorNepFace> _FacePool;
+  mutable QorListPtrQorNepFace _FaceList;
+  mutable QorListPtrQorNepEdge _EdgeList;
+  mutable QorListPtrQorNepVertex _VertexList;
+  QorNepTagIndex<QorNepFace> _FaceTags;
+  QorNepTagIndex<QorNepVertex> _VertexTags;
+  int _NbFaces = 0;
+  int _NbEdges = 0;
+  int _NbVertices = 0;
+  unsigned int _MaxTag = 0;
+  mutable QorNepDiag _Diag = QorNepDiag::Success;
+  unsigned char _DetailsLocal = 0;
+  unsigned char _DetailsLocked = 0;
+  bool _Scratch = false;
+};
+
+// Position hints in the mesh's own lists. Callers may compact those lists
+// themselves, so a hint is checked before use and all hints of a list are
+// rebuilt when one turns out stale.
+
+template <class T>
+int QorNepMeshImpl::FindInList(QorNepPtrList<T>& ioList, T* iCell) {
+  const int hint = iCell->_ListPosition;
+  if (hint >= 1 && hint <= ioList.Size() && ioList[hint] == iCell) return hint;
+  int found = 0;
+  for (int i = 1; i <= ioList.Size(); ++i) {
+    T* cell = ioList[i];
+    if (!cell) continue;
+    cell->_ListPosition = i;
+    if (cell == iCell) found = i;
+  }
+  return found;
+}
+
+
+#endif

@@ -1,0 +1,931 @@
+// Multi-resolution Catmull-Clark points, computed per cell and per level on
+// demand. See QorNepMultiRes.h for the layout and the dependency rules.
+#include "QorNepMultiRes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace {
+
+constexpr int kLowLevels = 3;
+
+inline void Set3(double* oOut, const double* iIn) {
+  oOut[0] = iIn[0];
+  oOut[1] = iIn[1];
+  oOut[2] = iIn[2];
+}
+
+inline void Axpy(double* ioOut, double iScale, const double* iIn) {
+  ioOut[0] += iScale * iIn[0];
+  ioOut[1] += iScale * iIn[1];
+  ioOut[2] += iScale * iIn[2];
+}
+
+inline double Clamp01(double iValue) {
+  if (!(iValue > 0.0)) return 0.0;  // also NaN
+  return iValue < 1.0 ? iValue : 1.0;
+}
+
+// Scratch buffers of the compute steps; a step never recurses, so one
+// buffer per step and thread is enough.
+std::vector<double>& Scratch(int iWhich) {
+  thread_local std::vector<double> buffers[4];
+  return buffers[iWhich];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Tables
+
+int QorNepMultiRes::Count(const QorNepCell* iCell, int iLevel) {
+  if (iLevel < 1) return 0;
+  switch (iCell->GetCellType()) {
+    case QorNepCell::VertexType:
+      return 1;
+    case QorNepCell::EdgeType:
+      return (1 << iLevel) - 1;
+    default: {
+      const int n = static_cast<const QorNepFace*>(iCell)->GetNbEdges();
+      if (n == 4) {
+        const int side = (1 << iLevel) - 1;
+        return side * side;
+      }
+      const int h = (1 << (iLevel - 1)) - 1;
+      return 1 + n * h + n * h * h;
+    }
+  }
+}
+
+double* QorNepMultiRes::Table(QorNepCell* iCell, int iLevel, bool iAllocate) {
+  if (iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
+  QorNepCellLevels* levels = iCell->_Levels;
+  if (!levels) {
+    if (!iAllocate) return nullptr;
+    levels = new (std::nothrow) QorNepCellLevels;
+    if (!levels) return nullptr;
+    iCell->_Levels = levels;
+  }
+  if (iLevel <= kLowLevels) {
+    if (!levels->_Low) {
+      if (!iAllocate) return nullptr;
+      std::size_t size = 0;
+      for (int l = 1; l <= kLowLevels; ++l) size += 3 * static_cast<std::size_t>(Count(iCell, l));
+      levels->_Low.reset(new (std::nothrow) double[size]);
+      if (!levels->_Low) return nullptr;
+    }
+    std::size_t offset = 0;
+    for (int l = 1; l < iLevel; ++l) offset += 3 * static_cast<std::size_t>(Count(iCell, l));
+    return levels->_Low.get() + offset;
+  }
+  const std::size_t index = static_cast<std::size_t>(iLevel - kLowLevels - 1);
+  if (index >= levels->_High.size()) {
+    if (!iAllocate) return nullptr;
+    levels->_High.resize(index + 1);
+  }
+  if (!levels->_High[index]) {
+    if (!iAllocate) return nullptr;
+    levels->_High[index].reset(new (std::nothrow) double[3 * static_cast<std::size_t>(Count(iCell, iLevel))]);
+  }
+  return levels->_High[index].get();
+}
+
+const double* QorNepMultiRes::ConstTable(const QorNepCell* iCell, int iLevel) {
+  return Table(const_cast<QorNepCell*>(iCell), iLevel, false);
+}
+
+int QorNepMultiRes::ValidLevel(const QorNepCell* iCell) {
+  const QorNepCellLevels* levels = iCell->_Levels;
+  if (!levels || !iCell->_Mesh || levels->_Generation != iCell->_Mesh->_Generation) return 0;
+  return levels->_Valid;
+}
+
+void QorNepMultiRes::SetValid(QorNepCell* iCell, int iLevel) {
+  QorNepCellLevels* levels = iCell->_Levels;
+  if (!levels) return;
+  levels->_Generation = iCell->_Mesh->_Generation;
+  levels->_Valid = iLevel;
+  iCell->_Mesh->_AnyLevelComputed = true;
+}
+
+void QorNepMultiRes::Forget(QorNepCell* iCell) {
+  delete iCell->_Levels;
+  iCell->_Levels = nullptr;
+  delete iCell->_Details;
+  iCell->_Details = nullptr;
+}
+
+double QorNepMultiRes::WeightOf(const QorNepVertex* iVertex) { return Clamp01(iVertex->GetWeight()); }
+
+double QorNepMultiRes::SharpnessFraction(const QorNepEdge* iEdge) { return Clamp01(iEdge->GetSharpness() * 0.01); }
+
+// ---------------------------------------------------------------------------
+// Turning order around a vertex
+
+QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
+  QorNepVertex* vertex = const_cast<QorNepVertex*>(iVertex);
+  if (!vertex->_Ring) vertex->_Ring = new (std::nothrow) QorNepVertexRing;
+  QorNepVertexRing* ring = vertex->_Ring;
+  if (!ring || ring->_Valid) return ring;
+  ring->_Ordered.RemoveAll();
+  ring->_Faces.RemoveAll();
+  ring->_Manifold = true;
+  ring->_Border = false;
+
+  const QorListPtrQorNepEdge& edges = vertex->_Edges;
+  const int m = edges.Size();
+  // For each edge, the face in which it arrives at the vertex and the face
+  // in which it leaves it; the edge after g in turning order is the one that
+  // leaves the vertex in the face where g arrives.
+  std::vector<QorNepFace*> arrives(static_cast<std::size_t>(m), nullptr);
+  std::vector<QorNepFace*> leaves(static_cast<std::size_t>(m), nullptr);
+  std::vector<int> arriveSide(static_cast<std::size_t>(m), 0);
+  std::vector<char> visited(static_cast<std::size_t>(m), 0);
+  bool consistent = true;
+  for (int i = 1; i <= m; ++i) {
+    const QorNepEdge* edge = edges[i];
+    for (int s = 0; s < 2; ++s) {
+      QorNepFace* face = edge->_Faces[s];
+      if (!face) continue;
+      const int side = edge->_Sides[s];
+      if (face->_Vertices[side] == vertex) {
+        if (leaves[static_cast<std::size_t>(i - 1)]) consistent = false;
+        leaves[static_cast<std::size_t>(i - 1)] = face;
+      } else {
+        if (arrives[static_cast<std::size_t>(i - 1)]) consistent = false;
+        arrives[static_cast<std::size_t>(i - 1)] = face;
+        arriveSide[static_cast<std::size_t>(i - 1)] = side;
+      }
+    }
+  }
+  std::unordered_map<const QorNepEdge*, int> positions;
+  const bool large = m > 24;
+  if (large)
+    for (int i = 1; i <= m; ++i) positions[edges[i]] = i;
+  auto positionOf = [&](const QorNepEdge* iEdge) {
+    if (large) {
+      auto found = positions.find(iEdge);
+      return found == positions.end() ? 0 : found->second;
+    }
+    return edges.Locate(iEdge);
+  };
+  auto successor = [&](int i) {
+    QorNepFace* face = arrives[static_cast<std::size_t>(i - 1)];
+    if (!face) return 0;
+    const int n = face->_Edges.Size();
+    return positionOf(face->_Edges[arriveSide[static_cast<std::size_t>(i - 1)] % n + 1]);
+  };
+  int fans = 0;
+  auto walk = [&](int iStart) {
+    ++fans;
+    int i = iStart;
+    while (i && !visited[static_cast<std::size_t>(i - 1)]) {
+      visited[static_cast<std::size_t>(i - 1)] = 1;
+      ring->_Ordered.Append(edges[i]);
+      QorNepFace* face = arrives[static_cast<std::size_t>(i - 1)];
+      if (!face) break;
+      ring->_Faces.Append(face);
+      i = successor(i);
+    }
+  };
+  // Open fans first, each from its border edge that arrives at the vertex.
+  for (int i = 1; i <= m; ++i)
+    if (!visited[static_cast<std::size_t>(i - 1)] && arrives[static_cast<std::size_t>(i - 1)] &&
+        !leaves[static_cast<std::size_t>(i - 1)]) {
+      ring->_Border = true;
+      walk(i);
+    }
+  for (int i = 1; i <= m; ++i)
+    if (!visited[static_cast<std::size_t>(i - 1)] && (arrives[static_cast<std::size_t>(i - 1)] ||
+                                                      leaves[static_cast<std::size_t>(i - 1)]))
+      walk(i);
+  // Edges without a face close the list.
+  int dangling = 0;
+  for (int i = 1; i <= m; ++i)
+    if (!visited[static_cast<std::size_t>(i - 1)]) {
+      ring->_Ordered.Append(edges[i]);
+      ++dangling;
+    }
+  ring->_Manifold = consistent && fans == 1 && dangling == 0;
+  ring->_Valid = true;
+  return ring;
+}
+
+// ---------------------------------------------------------------------------
+// Point lookups
+
+const double* QorNepMultiRes::VertexPoint(const QorNepVertex* iVertex, int iLevel) {
+  if (iLevel == 0) return iVertex->_Coords;
+  return ConstTable(iVertex, iLevel);
+}
+
+const double* QorNepMultiRes::EdgePoint(const QorNepEdge* iEdge, int iIndex, int iLevel) {
+  const int last = 1 << iLevel;
+  if (iIndex == 0) return VertexPoint(iEdge->_Start, iLevel);
+  if (iIndex == last) return VertexPoint(iEdge->_End, iLevel);
+  if (iIndex < 0 || iIndex > last) return nullptr;
+  const double* table = ConstTable(iEdge, iLevel);
+  return table ? table + 3 * (iIndex - 1) : nullptr;
+}
+
+const double* QorNepMultiRes::SideLinePoint(const QorNepFace* iFace, int iSide, int iT, int iLevel) {
+  const QorNepEdge* edge = iFace->_Edges[iSide];
+  if (!edge) return nullptr;
+  const int index = iFace->_Vertices[iSide] == edge->_Start ? iT : (1 << iLevel) - iT;
+  return EdgePoint(edge, index, iLevel);
+}
+
+const double* QorNepMultiRes::QuadPoint(const QorNepFace* iFace, int iLevel, int iU, int iV) {
+  const int n = 1 << iLevel;
+  if (iU < 0 || iV < 0 || iU > n || iV > n) return nullptr;
+  if (iV == 0) return iU == 0 ? VertexPoint(iFace->_Vertices[1], iLevel) : SideLinePoint(iFace, 1, iU, iLevel);
+  if (iU == n) return iV == n ? VertexPoint(iFace->_Vertices[3], iLevel) : SideLinePoint(iFace, 2, iV, iLevel);
+  if (iV == n) return iU == 0 ? VertexPoint(iFace->_Vertices[4], iLevel) : SideLinePoint(iFace, 3, n - iU, iLevel);
+  if (iU == 0) return SideLinePoint(iFace, 4, n - iV, iLevel);
+  const double* table = ConstTable(iFace, iLevel);
+  return table ? table + 3 * ((iV - 1) * (n - 1) + (iU - 1)) : nullptr;
+}
+
+int QorNepMultiRes::SonSlot(int iNbSides, int iH, int iSon, int iA, int iB) {
+  if (iA <= 0 || iB <= 0 || iA > iH || iB > iH) return -1;
+  if (iA == iH && iB == iH) return 0;
+  const int run = iH - 1;
+  if (iA == iH) return 1 + (iSon - 1) * run + (iH - iB - 1);
+  if (iB == iH) {
+    const int previous = iSon == 1 ? iNbSides : iSon - 1;
+    return 1 + (previous - 1) * run + (iH - iA - 1);
+  }
+  int u = iA, v = iB;
+  if (iNbSides == 3) {
+    if (iSon == 2) {
+      u = iH - iB;
+      v = iA;
+    } else if (iSon == 3) {
+      u = iH - iA;
+      v = iH - iB;
+    }
+  }
+  return 1 + iNbSides * run + (iSon - 1) * run * run + (v - 1) * run + (u - 1);
+}
+
+void QorNepMultiRes::SlotToSon(int iNbSides, int iH, int iSlot, int& oSon, int& oA, int& oB) {
+  const int run = iH - 1;
+  if (iSlot <= 0 || run <= 0) {
+    oSon = 1;
+    oA = oB = iH;
+    return;
+  }
+  if (iSlot <= iNbSides * run) {
+    oSon = (iSlot - 1) / run + 1;
+    const int t = (iSlot - 1) % run + 1;
+    oA = iH;
+    oB = iH - t;
+    return;
+  }
+  const int relative = iSlot - 1 - iNbSides * run;
+  oSon = relative / (run * run) + 1;
+  const int rest = relative % (run * run);
+  const int v = rest / run + 1, u = rest % run + 1;
+  oA = u;
+  oB = v;
+  if (iNbSides == 3) {
+    if (oSon == 2) {
+      oA = v;
+      oB = iH - u;
+    } else if (oSon == 3) {
+      oA = iH - u;
+      oB = iH - v;
+    }
+  }
+}
+
+void QorNepMultiRes::TriangleToCorner(int iDaughter, int iU, int iV, int iH, int& oSon, int& oA, int& oB) {
+  oSon = iDaughter;
+  switch (iDaughter) {
+    case 2:
+      oA = iV;
+      oB = iH - iU;
+      break;
+    case 3:
+      oA = iH - iU;
+      oB = iH - iV;
+      break;
+    default:
+      oA = iU;
+      oB = iV;
+      break;
+  }
+}
+
+const double* QorNepMultiRes::SonPoint(const QorNepFace* iFace, int iLevel, int iSon, int iA, int iB) {
+  if (iLevel < 1) return nullptr;
+  const int h = 1 << (iLevel - 1);
+  const int n = iFace->_Edges.Size();
+  if (iSon < 1 || iSon > n || iA < 0 || iB < 0 || iA > h || iB > h) return nullptr;
+  if (iB == 0) {
+    if (iA == 0) return VertexPoint(iFace->_Vertices[iSon], iLevel);
+    return SideLinePoint(iFace, iSon, iA, iLevel);
+  }
+  if (iA == 0) return SideLinePoint(iFace, iSon == 1 ? n : iSon - 1, 2 * h - iB, iLevel);
+  const double* table = ConstTable(iFace, iLevel);
+  return table ? table + 3 * SonSlot(n, h, iSon, iA, iB) : nullptr;
+}
+
+const double* QorNepMultiRes::SideRowPoint(const QorNepFace* iFace, int iLevel, int iSide, int iT, int iD) {
+  const int n = iFace->_Edges.Size();
+  if (n == 4) {
+    const int s = 1 << iLevel;
+    switch (iSide) {
+      case 1:
+        return QuadPoint(iFace, iLevel, iT, iD);
+      case 2:
+        return QuadPoint(iFace, iLevel, s - iD, iT);
+      case 3:
+        return QuadPoint(iFace, iLevel, s - iT, s - iD);
+      default:
+        return QuadPoint(iFace, iLevel, iD, s - iT);
+    }
+  }
+  const int h = 1 << (iLevel - 1);
+  if (iT <= h) return SonPoint(iFace, iLevel, iSide, iT, iD);
+  return SonPoint(iFace, iLevel, iSide % n + 1, iD, 2 * h - iT);
+}
+
+// ---------------------------------------------------------------------------
+// Stale seeds
+
+void QorNepMultiRes::Prepare(QorNepMeshImpl* iMesh) {
+  if (!iMesh || iMesh->_StaleSeeds.empty()) return;
+  if (!iMesh->_AnyLevelComputed) {
+    iMesh->_StaleSeeds.clear();
+    return;
+  }
+  const std::size_t cells = static_cast<std::size_t>(iMesh->GetNbFaces() + iMesh->GetNbEdges() + iMesh->GetNbVertices());
+  if (iMesh->_StaleSeeds.size() > cells / 8 + 64) {
+    iMesh->NoteStaleAll();
+    return;
+  }
+  std::vector<std::vector<QorNepCell*>> buckets(QorNepMaxSubdivisionLevel + 2);
+  auto invalidate = [&](QorNepCell* iCell, int iLevel) {
+    if (!iCell || !iCell->_Mesh || iLevel > QorNepMaxSubdivisionLevel) return;
+    if (ValidLevel(iCell) >= iLevel) {
+      iCell->_Levels->_Valid = iLevel - 1;
+      buckets[static_cast<std::size_t>(iLevel)].push_back(iCell);
+    }
+  };
+  auto aroundFace = [&](QorNepFace* iFace, int iLevel) {
+    invalidate(iFace, iLevel);
+    for (int k = 1; k <= iFace->_Edges.Size(); ++k) {
+      invalidate(iFace->_Edges[k], iLevel);
+      invalidate(iFace->_Vertices[k], iLevel);
+    }
+  };
+  for (const QorNepStaleSeed& seed : iMesh->_StaleSeeds) {
+    QorNepCell* cell = seed._Cell;
+    if (!cell->_Mesh) continue;
+    if (seed._Level > 0) {
+      invalidate(cell, seed._Level);
+      continue;
+    }
+    // The control data around a vertex changed: every level-1 point whose
+    // stencil reaches a face of the vertex.
+    QorNepVertex* vertex = static_cast<QorNepVertex*>(cell);
+    invalidate(vertex, 1);
+    for (int i = 1; i <= vertex->_Edges.Size(); ++i) {
+      QorNepEdge* edge = vertex->_Edges[i];
+      invalidate(edge, 1);
+      for (QorNepFace* face : edge->_Faces)
+        if (face) aroundFace(face, 1);
+    }
+  }
+  iMesh->_StaleSeeds.clear();
+  for (int level = 1; level <= QorNepMaxSubdivisionLevel; ++level) {
+    std::vector<QorNepCell*>& bucket = buckets[static_cast<std::size_t>(level)];
+    for (std::size_t b = 0; b < bucket.size(); ++b) {
+      QorNepCell* cell = bucket[b];
+      const int next = level + 1;
+      switch (cell->GetCellType()) {
+        case QorNepCell::VertexType: {
+          QorNepVertex* vertex = static_cast<QorNepVertex*>(cell);
+          invalidate(vertex, next);
+          for (int i = 1; i <= vertex->_Edges.Size(); ++i) {
+            QorNepEdge* edge = vertex->_Edges[i];
+            invalidate(edge, next);
+            for (QorNepFace* face : edge->_Faces) invalidate(face, next);
+          }
+          break;
+        }
+        case QorNepCell::EdgeType: {
+          QorNepEdge* edge = static_cast<QorNepEdge*>(cell);
+          invalidate(edge, next);
+          invalidate(edge->_Start, next);
+          invalidate(edge->_End, next);
+          for (int s = 0; s < 2; ++s) {
+            QorNepFace* face = edge->_Faces[s];
+            if (!face) continue;
+            invalidate(face, next);
+            const int n = face->_Edges.Size();
+            const int side = edge->_Sides[s];
+            invalidate(face->_Edges[side % n + 1], next);
+            invalidate(face->_Edges[side == 1 ? n : side - 1], next);
+          }
+          break;
+        }
+        default: {
+          QorNepFace* face = static_cast<QorNepFace*>(cell);
+          aroundFace(face, next);
+          break;
+        }
+      }
+    }
+  }
+}
+
+const double* QorNepMultiRes::DiagonalPoint(const QorNepFace* iFace, const QorNepVertex* iVertex, int iLevel) {
+  const int corner = iFace->GetVertexIndex(iVertex);
+  if (!corner) return nullptr;
+  if (iFace->GetNbEdges() == 4) {
+    const int n = 1 << iLevel;
+    switch (corner) {
+      case 1:
+        return QuadPoint(iFace, iLevel, 1, 1);
+      case 2:
+        return QuadPoint(iFace, iLevel, n - 1, 1);
+      case 3:
+        return QuadPoint(iFace, iLevel, n - 1, n - 1);
+      default:
+        return QuadPoint(iFace, iLevel, 1, n - 1);
+    }
+  }
+  return SonPoint(iFace, iLevel, corner, 1, 1);
+}
+
+const double* QorNepMultiRes::NextPoint(const QorNepEdge* iEdge, const QorNepVertex* iVertex, int iLevel) {
+  if (iLevel == 0) return iEdge->GetOtherVertex(iVertex)->GetCoordinates();
+  return EdgePoint(iEdge, iEdge->_Start == iVertex ? 1 : (1 << iLevel) - 1, iLevel);
+}
+
+// ---------------------------------------------------------------------------
+// Ensuring levels
+
+bool QorNepMultiRes::EnsureFaceGrid(QorNepFace* iFace, int iLevel) {
+  if (!EnsureFace(iFace, iLevel)) return false;
+  for (int k = 1; k <= iFace->_Edges.Size(); ++k)
+    if (!EnsureEdge(iFace->_Edges[k], iLevel) || !EnsureVertex(iFace->_Vertices[k], iLevel)) return false;
+  return true;
+}
+
+namespace {
+
+bool ComputeVertexLevel(QorNepVertex* iVertex, int iLevel);
+bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel);
+bool ComputeFaceLevel(QorNepFace* iFace, int iLevel);
+
+bool IsCrease(const QorNepEdge* iEdge) {
+  return iEdge->GetSharpness() >= 100 || (!iEdge->GetFirstFace() && !iEdge->GetSecondFace());
+}
+
+}  // namespace
+
+bool QorNepMultiRes::EnsureVertex(QorNepVertex* iVertex, int iLevel) {
+  if (!iVertex || !iVertex->_Mesh) return false;
+  int valid = ValidLevel(iVertex);
+  if (valid >= iLevel) return true;
+  if (iLevel > QorNepMaxSubdivisionLevel) return false;
+  QorNepVertexRing* ring = Ring(iVertex);
+  if (!ring) return false;
+  for (int level = valid + 1; level <= iLevel; ++level) {
+    if (level >= 2 && ring->_Manifold) {
+      for (int k = 1; k <= ring->_Ordered.Size(); ++k)
+        if (!EnsureEdge(ring->_Ordered[k], level - 1)) return false;
+      for (int k = 1; k <= ring->_Faces.Size(); ++k)
+        if (!EnsureFace(ring->_Faces[k], level - 1)) return false;
+    }
+    if (!ComputeVertexLevel(iVertex, level)) return false;
+    SetValid(iVertex, level);
+  }
+  return true;
+}
+
+bool QorNepMultiRes::EnsureEdge(QorNepEdge* iEdge, int iLevel) {
+  if (!iEdge || !iEdge->_Mesh) return false;
+  const int valid = ValidLevel(iEdge);
+  if (valid >= iLevel) return true;
+  if (iLevel > QorNepMaxSubdivisionLevel) return false;
+  const bool crease = IsCrease(iEdge);
+  for (int level = valid + 1; level <= iLevel; ++level) {
+    if (level >= 2) {
+      if (!EnsureVertex(iEdge->_Start, level - 1) || !EnsureVertex(iEdge->_End, level - 1)) return false;
+      if (!crease) {
+        for (int s = 0; s < 2; ++s) {
+          QorNepFace* face = iEdge->_Faces[s];
+          const int n = face->_Edges.Size();
+          const int side = iEdge->_Sides[s];
+          if (!EnsureFace(face, level - 1) || !EnsureEdge(face->_Edges[side % n + 1], level - 1) ||
+              !EnsureEdge(face->_Edges[side == 1 ? n : side - 1], level - 1))
+            return false;
+        }
+      }
+    }
+    if (!ComputeEdgeLevel(iEdge, level)) return false;
+    SetValid(iEdge, level);
+  }
+  return true;
+}
+
+bool QorNepMultiRes::EnsureFace(QorNepFace* iFace, int iLevel) {
+  if (!iFace || !iFace->_Mesh) return false;
+  const int valid = ValidLevel(iFace);
+  if (valid >= iLevel) return true;
+  if (iLevel > QorNepMaxSubdivisionLevel) return false;
+  for (int level = valid + 1; level <= iLevel; ++level) {
+    if (level >= 2) {
+      for (int k = 1; k <= iFace->_Edges.Size(); ++k)
+        if (!EnsureEdge(iFace->_Edges[k], level - 1) || !EnsureVertex(iFace->_Vertices[k], level - 1))
+          return false;
+    }
+    if (!ComputeFaceLevel(iFace, level)) return false;
+    SetValid(iFace, level);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The rules
+
+namespace {
+
+// The control point standing diagonal to V in face k of its ring (level 0):
+// the opposite corner of a quad, the middle of the far side of a triangle,
+// and for a face of five or more sides the point that makes the quad rule
+// give the Catmull-Clark face point (4 centroid - V - E_a - E_b).
+void ControlDiagonal(const QorNepFace* iFace, const QorNepVertex* iVertex, const double* iEa, const double* iEb,
+                     double* oPoint) {
+  const int n = iFace->GetNbEdges();
+  const int p = iFace->GetVertexIndex(iVertex);
+  if (n == 4) {
+    Set3(oPoint, iFace->GetVertex((p + 1) % 4 + 1)->GetCoordinates());
+    return;
+  }
+  if (n == 3) {
+    for (int c = 0; c < 3; ++c) oPoint[c] = 0.5 * (iEa[c] + iEb[c]);
+    return;
+  }
+  double centroid[3] = {0.0, 0.0, 0.0};
+  for (int k = 1; k <= n; ++k) Axpy(centroid, 1.0 / n, iFace->GetVertex(k)->GetCoordinates());
+  const double* v = iVertex->GetCoordinates();
+  for (int c = 0; c < 3; ++c) oPoint[c] = 4.0 * centroid[c] - v[c] - iEa[c] - iEb[c];
+}
+
+bool ComputeVertexLevel(QorNepVertex* iVertex, int iLevel) {
+  double* out = QorNepMultiRes::Table(iVertex, iLevel, true);
+  const double* previous = QorNepMultiRes::VertexPoint(iVertex, iLevel - 1);
+  if (!out || !previous) return false;
+  double position[3];
+  Set3(position, previous);
+
+  QorNepVertexRing* ring = QorNepMultiRes::Ring(iVertex);
+  const int nbEdges = ring->_Ordered.Size();
+  const double w = QorNepMultiRes::WeightOf(iVertex);
+  const int coarse = iLevel - 1;
+  if (ring->_Manifold && ring->_Faces.Size() > 0) {
+    if (!ring->_Border && nbEdges >= 3) {
+      // Interior vertex.
+      const double n = nbEdges;
+      double a = 1.0 - 1.75 / n, b = 1.5 / (n * n), c = 0.25 / (n * n);
+      int sharpCount = 0;
+      double product = 1.0;
+      for (int k = 1; k <= nbEdges; ++k) {
+        const QorNepEdge* edge = ring->_Ordered[k];
+        if (edge->GetSharpness() > 0) {
+          ++sharpCount;
+          product *= QorNepMultiRes::SharpnessFraction(edge);
+        }
+      }
+      double crease = 0.0;
+      if (sharpCount == 2) {
+        const double t = std::sqrt(product);
+        a = (1.0 - t) * a + 0.75 * t;
+        b *= 1.0 - t;
+        c *= 1.0 - t;
+        crease = (1.0 - w) * t / 8.0;
+      }
+      if (w > 0.0) {
+        a = (1.0 - w) * a + w;
+        b *= 1.0 - w;
+        c *= 1.0 - w;
+      }
+      double result[3] = {a * position[0], a * position[1], a * position[2]};
+      for (int k = 1; k <= nbEdges; ++k) {
+        const QorNepEdge* edge = ring->_Ordered[k];
+        const double* e = QorNepMultiRes::NextPoint(edge, iVertex, coarse);
+        if (!e) return false;
+        Axpy(result, b + (edge->GetSharpness() > 0 ? crease : 0.0), e);
+        // Face k lies between ordered edges k and k+1.
+        const QorNepFace* face = ring->_Faces[k];
+        if (coarse == 0) {
+          const double* next = QorNepMultiRes::NextPoint(ring->_Ordered[k % nbEdges + 1], iVertex, 0);
+          double d[3];
+          ControlDiagonal(face, iVertex, e, next, d);
+          Axpy(result, c, d);
+        } else {
+          const double* d = QorNepMultiRes::DiagonalPoint(face, iVertex, coarse);
+          if (!d) return false;
+          Axpy(result, c, d);
+        }
+      }
+      Set3(position, result);
+    } else if (ring->_Border) {
+      // Border vertex: the two fully sharp edges carry it along a curve.
+      int sharp = 0, semi = 0;
+      double product = 1.0;
+      const QorNepEdge* creases[2] = {nullptr, nullptr};
+      for (int k = 1; k <= nbEdges; ++k) {
+        const QorNepEdge* edge = ring->_Ordered[k];
+        const short sharpness = edge->GetSharpness();
+        if (sharpness > 900) {
+          if (sharp < 2) creases[sharp] = edge;
+          ++sharp;
+        } else if (sharpness > 0) {
+          ++semi;
+          product *= QorNepMultiRes::SharpnessFraction(edge);
+        }
+      }
+      if (sharp == 2 && nbEdges > 2) {
+        double tau = semi == 0 ? 0.0 : std::min(product, 1.0);
+        double b = (1.0 - w) * (1.0 - tau) / 8.0;
+        double a = ((1.0 - w) * 0.75 + w) * (1.0 - tau) + tau;
+        if (w > 0.0) {
+          b *= 1.0 - w;
+          a = (1.0 - w) * a + w;
+        }
+        double result[3] = {a * position[0], a * position[1], a * position[2]};
+        for (const QorNepEdge* edge : creases) {
+          const double* e = QorNepMultiRes::NextPoint(edge, iVertex, coarse);
+          if (!e) return false;
+          Axpy(result, b, e);
+        }
+        Set3(position, result);
+      }
+    }
+  }
+  Set3(out, position);
+  QorNepMultiRes::AddDetailsOfLevel(iVertex, iLevel, out);
+  return true;
+}
+
+// Estimate of the face beside the edge that enters its level-1 point: the
+// centroid, except for a triangle, which counts its far corner twice.
+void EdgeFaceEstimate(const QorNepFace* iFace, const QorNepEdge* iEdge, double* oPoint) {
+  const int n = iFace->GetNbEdges();
+  oPoint[0] = oPoint[1] = oPoint[2] = 0.0;
+  if (n == 3) {
+    const double* a = iEdge->GetStartVertex()->GetCoordinates();
+    const double* b = iEdge->GetEndVertex()->GetCoordinates();
+    for (int k = 1; k <= 3; ++k) {
+      const QorNepVertex* corner = iFace->GetVertex(k);
+      if (corner != iEdge->GetStartVertex() && corner != iEdge->GetEndVertex()) {
+        const double* x = corner->GetCoordinates();
+        for (int c = 0; c < 3; ++c) oPoint[c] = 0.25 * (a[c] + b[c]) + 0.5 * x[c];
+        return;
+      }
+    }
+  }
+  for (int k = 1; k <= n; ++k) Axpy(oPoint, 1.0 / n, iFace->GetVertex(k)->GetCoordinates());
+}
+
+bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel) {
+  double* out = QorNepMultiRes::Table(iEdge, iLevel, true);
+  if (!out) return false;
+  const bool crease = IsCrease(iEdge);
+  const double wa = QorNepMultiRes::WeightOf(iEdge->GetStartVertex());
+  const double wb = QorNepMultiRes::WeightOf(iEdge->GetEndVertex());
+  if (iLevel == 1) {
+    const double* a = iEdge->GetStartVertex()->GetCoordinates();
+    const double* b = iEdge->GetEndVertex()->GetCoordinates();
+    if (crease) {
+      for (int c = 0; c < 3; ++c) out[c] = 0.5 * (a[c] + b[c]);
+    } else {
+      const double s = QorNepMultiRes::SharpnessFraction(iEdge);
+      double f1[3], f2[3];
+      EdgeFaceEstimate(iEdge->GetFirstFace(), iEdge, f1);
+      EdgeFaceEstimate(iEdge->GetSecondFace(), iEdge, f2);
+      const double w = 0.5 * (wa + wb);
+      for (int c = 0; c < 3; ++c) {
+        const double ends = a[c] + b[c];
+        double point = (1.0 - s) * (0.25 * ends + 0.25 * (f1[c] + f2[c])) + 0.5 * s * ends;
+        if (w != 0.0) point = (1.0 - w) * point + 0.5 * w * ends;
+        out[c] = point;
+      }
+    }
+    QorNepMultiRes::AddDetailsOfLevel(iEdge, iLevel, out);
+    return true;
+  }
+
+  const int coarse = iLevel - 1;
+  const int m = 1 << coarse;  // intervals of the coarse row
+  std::vector<double>& rows = Scratch(0);
+  rows.resize(3 * static_cast<std::size_t>(3 * (m + 1)));
+  double* p = rows.data();
+  double* s1 = p + 3 * (m + 1);
+  double* s2 = s1 + 3 * (m + 1);
+  for (int i = 0; i <= m; ++i) {
+    const double* point = QorNepMultiRes::EdgePoint(iEdge, i, coarse);
+    if (!point) return false;
+    Set3(p + 3 * i, point);
+  }
+  if (crease) {
+    for (int i = 0; i < m; ++i)
+      for (int c = 0; c < 3; ++c) out[3 * (2 * i) + c] = 0.5 * (p[3 * i + c] + p[3 * (i + 1) + c]);
+    for (int i = 1; i < m; ++i)
+      for (int c = 0; c < 3; ++c)
+        out[3 * (2 * i - 1) + c] = 0.125 * (p[3 * (i - 1) + c] + p[3 * (i + 1) + c]) + 0.75 * p[3 * i + c];
+    QorNepMultiRes::AddDetailsOfLevel(iEdge, iLevel, out);
+    return true;
+  }
+  // The first row inside each face, from the start vertex's side.
+  double* strips[2] = {s1, s2};
+  for (int s = 0; s < 2; ++s) {
+    const QorNepFace* face = s == 0 ? iEdge->GetFirstFace() : iEdge->GetSecondFace();
+    const int side = iEdge->GetIndexInFace(face);
+    const bool along = face->GetVertex(side) == iEdge->GetStartVertex();
+    for (int i = 0; i <= m; ++i) {
+      const double* point = QorNepMultiRes::SideRowPoint(face, coarse, side, along ? i : m - i, 1);
+      if (!point) return false;
+      Set3(strips[s] + 3 * i, point);
+    }
+  }
+  const double sh = QorNepMultiRes::SharpnessFraction(iEdge);
+  const double fine = static_cast<double>(1 << iLevel);
+  for (int i = 0; i < m; ++i) {
+    // New point 2i+1, between coarse points i and i+1.
+    const double w = wa + (2 * i + 1) * (wb - wa) / fine;
+    for (int c = 0; c < 3; ++c) {
+      const double ends = p[3 * i + c] + p[3 * (i + 1) + c];
+      const double wings = s1[3 * i + c] + s1[3 * (i + 1) + c] + s2[3 * i + c] + s2[3 * (i + 1) + c];
+      out[3 * (2 * i) + c] = (1.0 - w) * ((sh + 3.0) / 8.0 * ends + (1.0 - sh) / 16.0 * wings) + 0.5 * w * ends;
+    }
+  }
+  for (int i = 1; i < m; ++i) {
+    // Coarse point i moved, now point 2i.
+    const double w = wa + (2 * i) * (wb - wa) / fine;
+    for (int c = 0; c < 3; ++c) {
+      const double centre = p[3 * i + c];
+      const double line = p[3 * (i - 1) + c] + p[3 * (i + 1) + c];
+      const double across = s1[3 * i + c] + s2[3 * i + c];
+      const double corners = s1[3 * (i - 1) + c] + s1[3 * (i + 1) + c] + s2[3 * (i - 1) + c] + s2[3 * (i + 1) + c];
+      const double smooth = 9.0 / 16.0 * centre + 3.0 / 32.0 * (across + line) + 1.0 / 64.0 * corners;
+      const double sharp = 0.75 * centre + 0.125 * line;
+      out[3 * (2 * i - 1) + c] = (1.0 - w) * ((1.0 - sh) * smooth + sh * sharp) + w * centre;
+    }
+  }
+  QorNepMultiRes::AddDetailsOfLevel(iEdge, iLevel, out);
+  return true;
+}
+
+// One step of a quad grid: from the full (m+1)^2 grid G of the coarse level
+// to the (2m-1)^2 inner points of the fine level, written at out[(v-1)(2m-1)
+// + (u-1)] (u fastest).
+void RefineQuadGrid(const double* iGrid, int iM, double* oOut) {
+  const int g = iM + 1;
+  const int side = 2 * iM - 1;
+  auto G = [&](int iU, int iV) { return iGrid + 3 * (iV * g + iU); };
+  auto O = [&](int iU, int iV) { return oOut + 3 * ((iV - 1) * side + (iU - 1)); };
+  // Face points, then edge points, then moved old points.
+  for (int v = 1; v < 2 * iM; v += 2)
+    for (int u = 1; u < 2 * iM; u += 2) {
+      const double *a = G(u / 2, v / 2), *b = G(u / 2 + 1, v / 2), *c = G(u / 2, v / 2 + 1), *d = G(u / 2 + 1, v / 2 + 1);
+      double* o = O(u, v);
+      for (int k = 0; k < 3; ++k) o[k] = 0.25 * (a[k] + b[k] + c[k] + d[k]);
+    }
+  for (int v = 1; v < 2 * iM; ++v)
+    for (int u = 1 + (v & 1); u < 2 * iM; u += 2) {
+      // Exactly one of u, v is odd.
+      double* o = O(u, v);
+      if (u & 1) {
+        const int a = u / 2, b = v / 2;
+        for (int k = 0; k < 3; ++k)
+          o[k] = 0.375 * (G(a, b)[k] + G(a + 1, b)[k]) +
+                 0.0625 * (G(a, b - 1)[k] + G(a + 1, b - 1)[k] + G(a, b + 1)[k] + G(a + 1, b + 1)[k]);
+      } else {
+        const int a = u / 2, b = v / 2;
+        for (int k = 0; k < 3; ++k)
+          o[k] = 0.375 * (G(a, b)[k] + G(a, b + 1)[k]) +
+                 0.0625 * (G(a - 1, b)[k] + G(a - 1, b + 1)[k] + G(a + 1, b)[k] + G(a + 1, b + 1)[k]);
+      }
+    }
+  for (int v = 2; v < 2 * iM; v += 2)
+    for (int u = 2; u < 2 * iM; u += 2) {
+      const double* old = G(u / 2, v / 2);
+      double* o = O(u, v);
+      for (int k = 0; k < 3; ++k)
+        o[k] = 0.25 * old[k] + 0.25 * (O(u - 1, v)[k] + O(u + 1, v)[k] + O(u, v - 1)[k] + O(u, v + 1)[k]) -
+               0.0625 * (O(u - 1, v - 1)[k] + O(u + 1, v - 1)[k] + O(u - 1, v + 1)[k] + O(u + 1, v + 1)[k]);
+    }
+}
+
+bool ComputeQuadLevel(QorNepFace* iFace, int iLevel, double* oOut) {
+  if (iLevel == 1) {
+    oOut[0] = oOut[1] = oOut[2] = 0.0;
+    for (int k = 1; k <= 4; ++k) Axpy(oOut, 0.25, iFace->GetVertex(k)->GetCoordinates());
+    return true;
+  }
+  const int m = 1 << (iLevel - 1);
+  std::vector<double>& grid = Scratch(1);
+  grid.resize(3 * static_cast<std::size_t>((m + 1) * (m + 1)));
+  for (int v = 0; v <= m; ++v)
+    for (int u = 0; u <= m; ++u) {
+      const double* point = QorNepMultiRes::QuadPoint(iFace, iLevel - 1, u, v);
+      if (!point) return false;
+      Set3(grid.data() + 3 * (v * (m + 1) + u), point);
+    }
+  RefineQuadGrid(grid.data(), m, oOut);
+  return true;
+}
+
+// A face of 3 or 5+ sides: n son quads round its centre, each refined like a
+// quad; the spokes between sons and the centre get the vertex and edge rules
+// of a point of valence 4 and n.
+bool ComputeSonLevel(QorNepFace* iFace, int iLevel, double* oOut) {
+  const int n = iFace->GetNbEdges();
+  if (iLevel == 1) {
+    oOut[0] = oOut[1] = oOut[2] = 0.0;
+    for (int k = 1; k <= n; ++k) Axpy(oOut, 1.0 / n, iFace->GetVertex(k)->GetCoordinates());
+    return true;
+  }
+  const int hc = 1 << (iLevel - 2);  // son side at the coarse level
+  const int h = 2 * hc;              // son side at this level
+  const int g = hc + 1;
+  std::vector<double>& grids = Scratch(1);
+  grids.resize(3 * static_cast<std::size_t>(n * g * g));
+  auto S = [&](int iSon, int iA, int iB) { return grids.data() + 3 * ((iSon - 1) * g * g + iB * g + iA); };
+  for (int son = 1; son <= n; ++son)
+    for (int b = 0; b <= hc; ++b)
+      for (int a = 0; a <= hc; ++a) {
+        const double* point = QorNepMultiRes::SonPoint(iFace, iLevel - 1, son, a, b);
+        if (!point) return false;
+        Set3(S(son, a, b), point);
+      }
+  // Son interiors, each from its own coarse grid alone.
+  std::vector<double>& inner = Scratch(2);
+  const int side = h - 1;
+  inner.resize(3 * static_cast<std::size_t>(side * side));
+  for (int son = 1; son <= n; ++son) {
+    RefineQuadGrid(S(son, 0, 0), hc, inner.data());
+    for (int b = 1; b < h; ++b)
+      for (int a = 1; a < h; ++a)
+        Set3(oOut + 3 * QorNepMultiRes::SonSlot(n, h, son, a, b), inner.data() + 3 * ((b - 1) * side + (a - 1)));
+  }
+  auto fine = [&](int iSon, int iA, int iB) { return oOut + 3 * QorNepMultiRes::SonSlot(n, h, iSon, iA, iB); };
+  // Spoke k: son k's line a = H, b from 0 (middle of side k) to H (centre);
+  // son k+1 lies beyond it, son k (H + 1, b) being son k+1 (b, H - 1).
+  std::vector<double>& spokes = Scratch(3);
+  spokes.resize(3 * static_cast<std::size_t>(n * (h + 1)));
+  for (int son = 1; son <= n; ++son) {
+    const int next = son % n + 1;
+    // New points at odd b: edge points of the coarse spoke.
+    for (int b = 1; b < h; b += 2) {
+      const int lo = b / 2, hi = b / 2 + 1;
+      double* o = fine(son, h, b);
+      for (int c = 0; c < 3; ++c)
+        o[c] = 0.375 * (S(son, hc, lo)[c] + S(son, hc, hi)[c]) +
+               0.0625 * (S(son, hc - 1, lo)[c] + S(son, hc - 1, hi)[c] + S(next, lo, hc - 1)[c] + S(next, hi, hc - 1)[c]);
+    }
+  }
+  for (int son = 1; son <= n; ++son) {
+    const int next = son % n + 1;
+    // Old spoke points at even b, valence 4.
+    for (int b = 2; b < h; b += 2) {
+      const double* old = S(son, hc, b / 2);
+      double* o = fine(son, h, b);
+      for (int c = 0; c < 3; ++c)
+        o[c] = 0.25 * old[c] +
+               0.25 * (fine(son, h, b - 1)[c] + fine(son, h, b + 1)[c] + fine(son, h - 1, b)[c] + fine(next, b, h - 1)[c]) -
+               0.0625 * (fine(son, h - 1, b - 1)[c] + fine(son, h - 1, b + 1)[c] + fine(next, b - 1, h - 1)[c] +
+                         fine(next, b + 1, h - 1)[c]);
+    }
+  }
+  // The centre, of valence n: ((n - 3) C + (4 sum E - sum F) / n) / n.
+  {
+    const double* old = S(1, hc, hc);
+    double sumE[3] = {0.0, 0.0, 0.0}, sumF[3] = {0.0, 0.0, 0.0};
+    for (int son = 1; son <= n; ++son) {
+      Axpy(sumE, 1.0, fine(son, h, h - 1));
+      Axpy(sumF, 1.0, fine(son, h - 1, h - 1));
+    }
+    for (int c = 0; c < 3; ++c) oOut[c] = ((n - 3) * old[c] + (4.0 * sumE[c] - sumF[c]) / n) / n;
+  }
+  return true;
+}
+
+bool ComputeFaceLevel(QorNepFace* iFace, int iLevel) {
+  double* out = QorNepMultiRes::Table(iFace, iLevel, true);
+  if (!out) return false;
+  const bool done = iFace->GetNbEdges() == 4 ? ComputeQuadLevel(iFace, iLevel, out) : ComputeSonLevel(iFace, iLevel, out);
+  if (!done) return false;
+  QorNepMultiRes::AddDetailsOfLevel(iFace, iLevel, out);
+  return true;
+}
+
+}  // namespace

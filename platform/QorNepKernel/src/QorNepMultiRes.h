@@ -1,0 +1,140 @@
+#ifndef QORNEPMULTIRES_H
+#define QORNEPMULTIRES_H
+
+#include "QorNepMRSubdivisionOperator.h"
+#include "QorNepMeshImpl.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// Turning-order cache of a vertex; rebuilt when the topology around it changes.
+struct QorNepVertexRing {
+  bool _Valid = false;
+  bool _Manifold = true;  // one fan of faces round the vertex
+  bool _Border = false;   // the fan is open
+  QorListPtrQorNepEdge _Ordered;
+  QorListPtrQorNepFace _Faces;
+};
+
+// Level points of one cell. Levels 1 to 3 share one block; finer levels get
+// a block each. Tables are kept between recomputations, so a pointer handed
+// out stays valid until the cell dies or the mesh is destroyed.
+struct QorNepCellLevels {
+  unsigned int _Generation = 0;
+  int _Valid = 0;
+  std::unique_ptr<double[]> _Low;
+  std::vector<std::unique_ptr<double[]>> _High;  // index = level - 4
+};
+
+// Details of one cell at one level: nodes in the order first set, found by
+// their slot in the level table.
+struct QorNepLevelDetailStore : public QorNepLevelDetails {
+  std::unordered_map<int, QorNepDetailNode*> _BySlot;
+  std::vector<std::unique_ptr<QorNepDetailNode>> _Owned;
+};
+
+struct QorNepCellDetails {
+  std::vector<std::unique_ptr<QorNepLevelDetailStore>> _Levels;  // index = level
+};
+
+// The multi-resolution engine: per-cell tables, computed level by level on
+// demand, each level from the level above it:
+//  - a face's inner points from its own full grid one level coarser;
+//  - an edge's inner points from the edge, its ends and the first row inside
+//    each of its faces, one level coarser;
+//  - a vertex from its one-ring one level coarser.
+// A change (moved vertex, weight, sharpness, topology, detail) is recorded as
+// a stale seed and, at the next read, invalidates exactly the cells whose
+// points depend on it, level by level.
+struct QorNepMultiRes {
+  // Number of points a cell holds at a level.
+  static int Count(const QorNepCell* iCell, int iLevel);
+  static double* Table(QorNepCell* iCell, int iLevel, bool iAllocate);
+  static const double* ConstTable(const QorNepCell* iCell, int iLevel);
+  static int ValidLevel(const QorNepCell* iCell);
+  static void SetValid(QorNepCell* iCell, int iLevel);
+  static void Forget(QorNepCell* iCell);  // frees tables of a dying cell
+
+  // Applies the pending stale seeds of the mesh.
+  static void Prepare(QorNepMeshImpl* iMesh);
+
+  static bool EnsureVertex(QorNepVertex* iVertex, int iLevel);
+  static bool EnsureEdge(QorNepEdge* iEdge, int iLevel);
+  static bool EnsureFace(QorNepFace* iFace, int iLevel);
+  // The face with its edges and vertices (its full grid).
+  static bool EnsureFaceGrid(QorNepFace* iFace, int iLevel);
+
+  // Point lookups; the cells concerned must be ensured at that level.
+  static const double* VertexPoint(const QorNepVertex* iVertex, int iLevel);
+  // Point iIndex (0..2^L) of the edge in own orientation.
+  static const double* EdgePoint(const QorNepEdge* iEdge, int iIndex, int iLevel);
+  // Point at position iT (0..2^L) along side iSide, in the face's direction.
+  static const double* SideLinePoint(const QorNepFace* iFace, int iSide, int iT, int iLevel);
+  static const double* QuadPoint(const QorNepFace* iFace, int iLevel, int iU, int iV);
+  // Son quad iSon of a non-quad face in its corner frame: (0,0) at vertex
+  // iSon, (H,0) the middle of side iSon, (H,H) the centre, (0,H) the middle
+  // of side iSon-1.
+  static const double* SonPoint(const QorNepFace* iFace, int iLevel, int iSon, int iA, int iB);
+  // Point at position iT along side iSide (face direction) and depth iD
+  // (0 on the side, 1 the first row inside).
+  static const double* SideRowPoint(const QorNepFace* iFace, int iLevel, int iSide, int iT, int iD);
+
+  // The point of the face diagonal to the vertex ((1, 1) in the corner's
+  // frame) and the point next to the vertex along the edge, at a level >= 1
+  // (level 0: the far end of the edge).
+  static const double* DiagonalPoint(const QorNepFace* iFace, const QorNepVertex* iVertex, int iLevel);
+  static const double* NextPoint(const QorNepEdge* iEdge, const QorNepVertex* iVertex, int iLevel);
+
+  // Public son-quad coordinates of a triangle to the corner frame.
+  static void TriangleToCorner(int iDaughter, int iU, int iV, int iH, int& oSon, int& oA, int& oB);
+  // Slot of a corner-frame inner point of a non-quad face in its level table
+  // (-1 for a point on the face's border).
+  static int SonSlot(int iNbSides, int iH, int iSon, int iA, int iB);
+  static void SlotToSon(int iNbSides, int iH, int iSlot, int& oSon, int& oA, int& oB);
+
+  // Weight and sharpness as they enter the rules (clamped to [0, 1]).
+  static double WeightOf(const QorNepVertex* iVertex);
+  static double SharpnessFraction(const QorNepEdge* iEdge);
+
+  // Details.
+  static QorNepLevelDetailStore* DetailLevel(const QorNepCell* iCell, int iLevel);
+  static QorNepLevelDetailStore* DetailLevelForWrite(QorNepCell* iCell, int iLevel);
+  static int FinestDetailLevel(const QorNepCell* iCell);
+  static const double* GetDetail(const QorNepCell* iCell, int iLevel, int iSlot);
+  static int WriteDetail(QorNepCell* iCell, int iLevel, int iSlot, const double* iVector, bool iAdd);
+  // The grid address reported for a slot: edge i; quad (u, v, 0); triangle
+  // (u, v, son) with the centre and the inner lines given as (0, j) of son 2
+  // and (i, 0), (0, i) of son 3; other faces their corner frame.
+  static void SlotAddress(const QorNepCell* iCell, int iLevel, int iSlot, int& oI, int& oJ, int& oD);
+  static int RemoveDetail(QorNepCell* iCell, int iLevel, int iSlot);
+  static int RemoveLevelDetails(QorNepCell* iCell, int iLevel);
+  // Re-addresses every detail through a map (level, slot) -> slot, used when
+  // the cell's orientation changes.
+  template <class Map>
+  static void RemapDetails(QorNepCell* iCell, Map&& iMap);
+  static void LocalFrameOf(const QorNepCell* iCell, QorNepLocalFrame& oFrame);
+  static void AddDetailsOfLevel(QorNepCell* iCell, int iLevel, double* ioTable);
+
+  // Turning order around a vertex.
+  static QorNepVertexRing* Ring(const QorNepVertex* iVertex);
+};
+
+template <class Map>
+void QorNepMultiRes::RemapDetails(QorNepCell* iCell, Map&& iMap) {
+  if (!iCell->_Details) return;
+  for (std::size_t level = 1; level < iCell->_Details->_Levels.size(); ++level) {
+    QorNepLevelDetailStore* store = iCell->_Details->_Levels[level].get();
+    if (!store) continue;
+    std::unordered_map<int, QorNepDetailNode*> remapped;
+    for (auto& entry : store->_BySlot) {
+      QorNepDetailNode* node = entry.second;
+      node->_Slot = iMap(static_cast<int>(level), entry.first);
+      SlotAddress(iCell, static_cast<int>(level), node->_Slot, node->_I, node->_J, node->_Daughter);
+      remapped[node->_Slot] = node;
+    }
+    store->_BySlot.swap(remapped);
+  }
+}
+
+#endif
