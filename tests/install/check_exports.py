@@ -61,6 +61,8 @@ def main(paths):
             if len(parts) < 3:
                 continue
             symbol = parts[2]
+            if symbol.startswith(("__odr_asan", "__asan", "__ubsan", "__sancov")):
+                continue  # instrumentation of the sanitizer builds
             root = root_of(symbol)
             if root.startswith("Qor") or root in FREE_NAMES:
                 continue

@@ -89,6 +89,7 @@ protected:
   int _Rank = 0;
   int _LevelRecord = 0;
   int _ListPosition = 0;  // position hint in the mesh's own list
+  mutable unsigned int _Mark = 0;  // scratch mark of the mesh's own walks
   unsigned int _CellType;
   mutable QorNepDiag _Diag = QorNepDiag::Success;
   unsigned char _Modified = 0;

@@ -15,7 +15,6 @@ public:
   constexpr QorNepOutStream() {}
 
   QorNepOutStream& operator<<(const char* iText);
-  QorNepOutStream& operator<<(const std::string& iText);
   QorNepOutStream& operator<<(char iValue);
   QorNepOutStream& operator<<(signed char iValue);
   QorNepOutStream& operator<<(unsigned char iValue);

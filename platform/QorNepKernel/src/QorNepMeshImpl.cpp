@@ -5,8 +5,6 @@
 #include "QorNepMultiRes.h"
 
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 
 QorNepMeshImpl::QorNepMeshImpl() = default;
 
@@ -151,13 +149,16 @@ QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
   }
   // A simple loop: no corner and no edge twice.
   {
-    std::unordered_set<const void*> seen;
-    seen.reserve(static_cast<std::size_t>(2 * n));
+    const unsigned int mark = NewMark();
     for (int k = 1; k <= n; ++k) {
-      if (!seen.insert(corners[static_cast<std::size_t>(k - 1)]).second || !seen.insert(iLoop[k]).second) {
+      QorNepCell* corner = corners[static_cast<std::size_t>(k - 1)];
+      QorNepCell* edge = iLoop[k];
+      if (corner->_Mark == mark || edge->_Mark == mark) {
         Fail(QorNepDiag::IncompatibleTopology);
         return nullptr;
       }
+      corner->_Mark = mark;
+      edge->_Mark = mark;
     }
   }
 
@@ -336,8 +337,9 @@ QorNepDiag QorNepMeshImpl::Verification() const {
         return broken;
     }
   }
-  std::unordered_map<const QorNepEdge*, int> listedAtVertices;
-  listedAtVertices.reserve(static_cast<std::size_t>(2 * _NbEdges + 1));
+  // Every edge a vertex lists has the vertex as an end, no vertex lists an
+  // edge twice, and every live edge is listed exactly by its two ends.
+  long long listings = 0;
   for (int i = 1; i <= _VertexList.Size(); ++i) {
     const QorNepVertex* vertex = _VertexList[i];
     if (!vertex) continue;
@@ -346,10 +348,13 @@ QorNepDiag QorNepMeshImpl::Verification() const {
     for (int c = 0; c < 3; ++c)
       if (!std::isfinite(vertex->_Coords[c])) return broken;
     if (!std::isfinite(vertex->_Weight)) return broken;
+    const unsigned int mark = NewMark();
     for (int k = 1; k <= vertex->_Edges.Size(); ++k) {
       const QorNepEdge* edge = vertex->_Edges[k];
       if (!edge || edge->_Mesh != this || (edge->_Start != vertex && edge->_End != vertex)) return broken;
-      ++listedAtVertices[edge];
+      if (edge->_Mark == mark) return broken;
+      edge->_Mark = mark;
+      ++listings;
     }
   }
   for (int i = 1; i <= _EdgeList.Size(); ++i) {
@@ -358,8 +363,7 @@ QorNepDiag QorNepMeshImpl::Verification() const {
     if (edge->_Mesh != this) return broken;
     ++liveEdges;
     if (!edge->_Start || !edge->_End || edge->_Start->_Mesh != this || edge->_End->_Mesh != this) return broken;
-    auto listed = listedAtVertices.find(edge);
-    if (listed == listedAtVertices.end() || listed->second != 2) return broken;
+    if (edge->_Start->_Edges.Locate(edge) == 0 || edge->_End->_Edges.Locate(edge) == 0) return broken;
     if (!edge->_Faces[0] && edge->_Faces[1]) return broken;
     const QorNepVertex* starts[2] = {nullptr, nullptr};
     for (int s = 0; s < 2; ++s) {
@@ -373,26 +377,31 @@ QorNepDiag QorNepMeshImpl::Verification() const {
     if (edge->_Faces[1] && (edge->_Faces[1] == edge->_Faces[0] || starts[1] != edge->_End)) return broken;
   }
   if (liveFaces != _NbFaces || liveEdges != _NbEdges || liveVertices != _NbVertices) return broken;
-  if (static_cast<int>(listedAtVertices.size()) != liveEdges) return broken;
+  if (listings != 2LL * liveEdges) return broken;
 
   // One edge-connected set of faces.
   if (liveFaces > 0) {
-    std::unordered_set<const QorNepFace*> reached;
-    reached.reserve(static_cast<std::size_t>(liveFaces));
+    const unsigned int mark = NewMark();
+    int reached = 0;
     std::vector<const QorNepFace*> stack;
     for (int i = 1; i <= _FaceList.Size() && stack.empty(); ++i)
       if (_FaceList[i]) stack.push_back(_FaceList[i]);
-    reached.insert(stack.back());
+    stack.back()->_Mark = mark;
+    reached = 1;
     while (!stack.empty()) {
       const QorNepFace* face = stack.back();
       stack.pop_back();
       for (int k = 1; k <= face->_Edges.Size(); ++k) {
         const QorNepEdge* edge = face->_Edges[k];
         const QorNepFace* other = edge->_Faces[0] == face ? edge->_Faces[1] : edge->_Faces[0];
-        if (other && reached.insert(other).second) stack.push_back(other);
+        if (other && other->_Mark != mark) {
+          other->_Mark = mark;
+          ++reached;
+          stack.push_back(other);
+        }
       }
     }
-    if (static_cast<int>(reached.size()) != liveFaces) return QorNepDiag::NotConnected;
+    if (reached != liveFaces) return QorNepDiag::NotConnected;
   }
   return QorNepDiag::Success;
 }
@@ -433,6 +442,19 @@ void QorNepMeshImpl::NoteStaleAll() {
   ++_Generation;
   _AnyLevelComputed = false;
   _StaleSeeds.clear();
+}
+
+unsigned int QorNepMeshImpl::NewMark() const {
+  if (++_MarkCounter == 0) {
+    // After a wrap-around old marks could pass for new ones: clear them all.
+    auto clear = [](QorNepCell* iCell) { iCell->_Mark = 0; };
+    QorNepMeshImpl* self = const_cast<QorNepMeshImpl*>(this);
+    self->_VertexPool.ForEach(clear);
+    self->_EdgePool.ForEach(clear);
+    self->_FacePool.ForEach(clear);
+    _MarkCounter = 1;
+  }
+  return _MarkCounter;
 }
 
 void QorNepMeshImpl::ForgetVertexRing(QorNepVertex* iVertex) {

@@ -112,6 +112,9 @@ public:
   void NoteStaleAroundVertex(QorNepVertex* iVertex) { NoteStale(iVertex, 0); }
   void NoteStaleAll();
   unsigned int _Generation = 1;
+  // A fresh value for the cells' scratch marks: cells marked with it were
+  // met by the current walk.
+  unsigned int NewMark() const;
   bool _AnyLevelComputed = false;
   std::vector<QorNepStaleSeed> _StaleSeeds;
 
@@ -155,6 +158,7 @@ private:
   unsigned char _DetailsLocal = 0;
   unsigned char _DetailsLocked = 0;
   bool _Scratch = false;
+  mutable unsigned int _MarkCounter = 0;
 };
 
 // Position hints in the mesh's own lists. Callers may compact those lists

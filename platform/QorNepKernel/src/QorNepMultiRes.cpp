@@ -130,6 +130,8 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
   if (!ring || ring->_Valid) return ring;
   ring->_Ordered.RemoveAll();
   ring->_Faces.RemoveAll();
+  ring->_Ordered.Reserve(vertex->_Edges.Size());
+  ring->_Faces.Reserve(vertex->_Edges.Size());
   ring->_Manifold = true;
   ring->_Border = false;
 
@@ -138,10 +140,34 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
   // For each edge, the face in which it arrives at the vertex and the face
   // in which it leaves it; the edge after g in turning order is the one that
   // leaves the vertex in the face where g arrives.
-  std::vector<QorNepFace*> arrives(static_cast<std::size_t>(m), nullptr);
-  std::vector<QorNepFace*> leaves(static_cast<std::size_t>(m), nullptr);
-  std::vector<int> arriveSide(static_cast<std::size_t>(m), 0);
-  std::vector<char> visited(static_cast<std::size_t>(m), 0);
+  // Small valences (nearly all vertices) work on the stack.
+  constexpr int kSmall = 16;
+  QorNepFace* smallArrives[kSmall];
+  QorNepFace* smallLeaves[kSmall];
+  int smallSides[kSmall];
+  char smallVisited[kSmall];
+  std::vector<QorNepFace*> largeArrives, largeLeaves;
+  std::vector<int> largeSides;
+  std::vector<char> largeVisited;
+  QorNepFace** arrives = smallArrives;
+  QorNepFace** leaves = smallLeaves;
+  int* arriveSide = smallSides;
+  char* visited = smallVisited;
+  if (m > kSmall) {
+    largeArrives.resize(static_cast<std::size_t>(m));
+    largeLeaves.resize(static_cast<std::size_t>(m));
+    largeSides.resize(static_cast<std::size_t>(m));
+    largeVisited.resize(static_cast<std::size_t>(m));
+    arrives = largeArrives.data();
+    leaves = largeLeaves.data();
+    arriveSide = largeSides.data();
+    visited = largeVisited.data();
+  }
+  for (int i = 0; i < m; ++i) {
+    arrives[i] = leaves[i] = nullptr;
+    arriveSide[i] = 0;
+    visited[i] = 0;
+  }
   bool consistent = true;
   for (int i = 1; i <= m; ++i) {
     const QorNepEdge* edge = edges[i];
@@ -150,12 +176,12 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
       if (!face) continue;
       const int side = edge->_Sides[s];
       if (face->_Vertices[side] == vertex) {
-        if (leaves[static_cast<std::size_t>(i - 1)]) consistent = false;
-        leaves[static_cast<std::size_t>(i - 1)] = face;
+        if (leaves[i - 1]) consistent = false;
+        leaves[i - 1] = face;
       } else {
-        if (arrives[static_cast<std::size_t>(i - 1)]) consistent = false;
-        arrives[static_cast<std::size_t>(i - 1)] = face;
-        arriveSide[static_cast<std::size_t>(i - 1)] = side;
+        if (arrives[i - 1]) consistent = false;
+        arrives[i - 1] = face;
+        arriveSide[i - 1] = side;
       }
     }
   }
@@ -171,19 +197,19 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
     return edges.Locate(iEdge);
   };
   auto successor = [&](int i) {
-    QorNepFace* face = arrives[static_cast<std::size_t>(i - 1)];
+    QorNepFace* face = arrives[i - 1];
     if (!face) return 0;
     const int n = face->_Edges.Size();
-    return positionOf(face->_Edges[arriveSide[static_cast<std::size_t>(i - 1)] % n + 1]);
+    return positionOf(face->_Edges[arriveSide[i - 1] % n + 1]);
   };
   int fans = 0;
   auto walk = [&](int iStart) {
     ++fans;
     int i = iStart;
-    while (i && !visited[static_cast<std::size_t>(i - 1)]) {
-      visited[static_cast<std::size_t>(i - 1)] = 1;
+    while (i && !visited[i - 1]) {
+      visited[i - 1] = 1;
       ring->_Ordered.Append(edges[i]);
-      QorNepFace* face = arrives[static_cast<std::size_t>(i - 1)];
+      QorNepFace* face = arrives[i - 1];
       if (!face) break;
       ring->_Faces.Append(face);
       i = successor(i);
@@ -191,19 +217,19 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
   };
   // Open fans first, each from its border edge that arrives at the vertex.
   for (int i = 1; i <= m; ++i)
-    if (!visited[static_cast<std::size_t>(i - 1)] && arrives[static_cast<std::size_t>(i - 1)] &&
-        !leaves[static_cast<std::size_t>(i - 1)]) {
+    if (!visited[i - 1] && arrives[i - 1] &&
+        !leaves[i - 1]) {
       ring->_Border = true;
       walk(i);
     }
   for (int i = 1; i <= m; ++i)
-    if (!visited[static_cast<std::size_t>(i - 1)] && (arrives[static_cast<std::size_t>(i - 1)] ||
-                                                      leaves[static_cast<std::size_t>(i - 1)]))
+    if (!visited[i - 1] && (arrives[i - 1] ||
+                                                      leaves[i - 1]))
       walk(i);
   // Edges without a face close the list.
   int dangling = 0;
   for (int i = 1; i <= m; ++i)
-    if (!visited[static_cast<std::size_t>(i - 1)]) {
+    if (!visited[i - 1]) {
       ring->_Ordered.Append(edges[i]);
       ++dangling;
     }

@@ -24,10 +24,6 @@ QorNepOutStream& QorNepOutStream::operator<<(const char* iText) {
   if (iText) Sink() << iText;
   return *this;
 }
-QorNepOutStream& QorNepOutStream::operator<<(const std::string& iText) {
-  Sink() << iText;
-  return *this;
-}
 QorNepOutStream& QorNepOutStream::operator<<(char iValue) {
   Sink() << iValue;
   return *this;
