@@ -406,7 +406,8 @@ QorNepDiag QorNepMeshFromGridOperatorImpl::Create() {
       QorNepEdge* const forward[4] = {bottom, right, top, left};
       QorNepEdge* const backward[4] = {left, top, right, bottom};
       loop.RemoveAll();
-      for (QorNepEdge* edge : _Reversed ? backward : forward) loop.Append(edge);
+      QorNepEdge* const* order = _Reversed ? backward : forward;
+      for (int k = 0; k < 4; ++k) loop.Append(order[k]);
       QorNepFace* face = _Mesh->CreateFace(loop);
       if (!face) return fail();
       _CreatedFaces.Append(face);

@@ -22,7 +22,7 @@ public:
   }
   void Set(unsigned int iTag, T* iCell) {
     if (iTag < _Dense.size() || iTag < 2 * _Dense.size() + 4096) {
-      if (iTag >= _Dense.size()) _Dense.resize(static_cast<std::size_t>(iTag) + 1 + _Dense.size() / 2, nullptr);
+      if (iTag >= _Dense.size()) Grow(static_cast<std::size_t>(iTag) + 1 + _Dense.size() / 2);
       _Dense[iTag] = iCell;
     } else if (iCell) {
       _Sparse[iTag] = iCell;
@@ -35,6 +35,19 @@ public:
   }
 
 private:
+  // The dense table now covers more tags: those held by the map move in, so
+  // that every tag lives in exactly one of the two.
+  void Grow(std::size_t iSize) {
+    _Dense.resize(iSize, nullptr);
+    for (auto it = _Sparse.begin(); it != _Sparse.end();) {
+      if (it->first < iSize) {
+        _Dense[it->first] = it->second;
+        it = _Sparse.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   std::vector<T*> _Dense;
   std::unordered_map<unsigned int, T*> _Sparse;
 };

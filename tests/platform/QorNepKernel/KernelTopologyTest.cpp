@@ -328,3 +328,20 @@ TEST(KernelTopology, CopyKeepsOrdersTagsAndOrientation) {
   EXPECT_EQ(12, target->GetNbEdges());
   EXPECT_EQ("", CheckMesh(target.get()));
 }
+
+TEST(KernelTopology, LargeTagsStayFoundWhenTheTableGrows) {
+  MeshPtr grid = MakeGrid(1, 1);
+  std::vector<QorNepVertex*> v = Vertices(grid.get());
+  grid->SetVertexTag(v[0], 5000);
+  grid->SetVertexTag(v[1], 4000);
+  grid->SetVertexTag(v[2], 4900);
+  EXPECT_EQ(v[0], grid->GetVertexFromTag(5000));
+  EXPECT_EQ(v[1], grid->GetVertexFromTag(4000));
+  EXPECT_EQ(v[2], grid->GetVertexFromTag(4900));
+  // A tag in use is refused for another vertex.
+  grid->SetVertexTag(v[3], 5000);
+  EXPECT_NE(5000u, v[3]->GetTag());
+  EXPECT_EQ(5000u, grid->GetMaxTag());
+  grid->SetVertexTag(v[3], 100000000u);
+  EXPECT_EQ(v[3], grid->GetVertexFromTag(100000000u));
+}
