@@ -30,8 +30,12 @@ function(qortav_add_library name)
     EXPORT_NAME ${name})
   # No undefined symbols may be left for the host to resolve, and only the
   # marked interface is exported.
-  target_link_options(${name} PRIVATE "LINKER:--no-undefined"
-    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/QorTavExports.map")
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/QorTavExports.map")
+  # clang leaves the sanitizer runtime to the executable, so a sanitized
+  # shared library has undefined symbols by design.
+  if(NOT (QORTAV_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/QorTavExports.map)
   file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
   install(FILES ${_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/QorTav)

@@ -32,7 +32,15 @@ int KindOf(const char* iName) {
 
 }  // namespace
 
-QorNepAttributesId::QorNepAttributesId(const char* iName) : _Kind(KindOf(iName)), _RefCount(1) {}
+// Identifiers are built while libraries load: running out of memory there
+// leaves an identifier that names no kind rather than an exception.
+QorNepAttributesId::QorNepAttributesId(const char* iName) : _Kind(-1), _RefCount(1) {
+  try {
+    _Kind = KindOf(iName);
+  } catch (...) {
+    _Kind = -1;
+  }
+}
 
 QorNepAttributesId::~QorNepAttributesId() = default;
 

@@ -232,7 +232,15 @@ QorNepDiag QorNepMeshImpl::SwapEdgeFaces(QorNepEdge* iEdge) {
   if (!iEdge) return Fail(QorNepDiag::NullInputEdge);
   if (!OwnsLive(iEdge)) return Fail(QorNepDiag::CellOfOtherMesh);
   if (iEdge->_Faces[0] && !iEdge->_Faces[1]) return Fail(QorNepDiag::IncompatibleTopology);
-  FlipEdge(iEdge);
+  if (iEdge->_Faces[0]) {
+    // The faces change slots and the edge follows its new first face (which
+    // turns it over, unless both faces run it the same way).
+    std::swap(iEdge->_Faces[0], iEdge->_Faces[1]);
+    std::swap(iEdge->_Sides[0], iEdge->_Sides[1]);
+    AlignEdgeWithFirstFace(iEdge);
+  } else {
+    FlipEdge(iEdge);
+  }
   ForgetVertexRing(iEdge->_Start);
   ForgetVertexRing(iEdge->_End);
   return QorNepDiag::Success;
@@ -442,6 +450,16 @@ void QorNepMeshImpl::NoteStaleAll() {
   ++_Generation;
   _AnyLevelComputed = false;
   _StaleSeeds.clear();
+}
+
+unsigned int QorNepMeshImpl::NextTag() {
+  if (_MaxTag < std::numeric_limits<unsigned int>::max()) return ++_MaxTag;
+  // Every tag up to the largest was handed out once: reuse the free ones.
+  do {
+    ++_FreeTagCursor;
+    if (_FreeTagCursor == 0) _FreeTagCursor = 1;
+  } while (_FaceTags.Find(_FreeTagCursor) || _VertexTags.Find(_FreeTagCursor));
+  return _FreeTagCursor;
 }
 
 unsigned int QorNepMeshImpl::NewMark() const {

@@ -7,6 +7,8 @@
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
 
+#include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -21,8 +23,14 @@ public:
     return it == _Sparse.end() ? nullptr : it->second;
   }
   void Set(unsigned int iTag, T* iCell) {
-    if (iTag < _Dense.size() || iTag < 2 * _Dense.size() + 4096) {
-      if (iTag >= _Dense.size()) Grow(static_cast<std::size_t>(iTag) + 1 + _Dense.size() / 2);
+    T* const previous = Find(iTag);
+    if (previous && !iCell) --_Count;
+    if (!previous && iCell) ++_Count;
+    // The dense table only grows in proportion to the tags it holds, so a
+    // few huge tags cannot make it large.
+    const std::size_t limit = 2 * _Count + 4096;
+    if (iTag < _Dense.size() || iTag < limit) {
+      if (iTag >= _Dense.size()) Grow(std::min(limit, static_cast<std::size_t>(iTag) + 1 + _Dense.size() / 2));
       _Dense[iTag] = iCell;
     } else if (iCell) {
       _Sparse[iTag] = iCell;
@@ -50,6 +58,7 @@ private:
   }
   std::vector<T*> _Dense;
   std::unordered_map<unsigned int, T*> _Sparse;
+  std::size_t _Count = 0;  // tags held
 };
 
 // A change that makes level points stale: the data of iCell at iLevel and
@@ -147,7 +156,9 @@ private:
   void KillEdge(QorNepEdge* iEdge);
   void KillVertex(QorNepVertex* iVertex);
   bool OwnsLive(const QorNepCell* iCell) const { return iCell && iCell->_Mesh == this; }
-  unsigned int NextTag() { return ++_MaxTag; }
+  // A tag no live face or vertex holds: above the highest one while there is
+  // room, else the first free one from the bottom (the highest tag stays).
+  unsigned int NextTag();
   void ReverseFaceLoop(QorNepFace* iFace);
 
   friend class QorNepVertex;
@@ -167,6 +178,7 @@ private:
   int _NbEdges = 0;
   int _NbVertices = 0;
   unsigned int _MaxTag = 0;
+  unsigned int _FreeTagCursor = 0;
   mutable QorNepDiag _Diag = QorNepDiag::Success;
   unsigned char _DetailsLocal = 0;
   unsigned char _DetailsLocked = 0;

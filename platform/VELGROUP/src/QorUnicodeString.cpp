@@ -17,15 +17,15 @@ int TextLength(const char* iText) {
 QorUnicodeString::QorUnicodeString() : _Text(nullptr), _Length(0) {}
 
 QorUnicodeString::QorUnicodeString(const char* iText) : _Text(nullptr), _Length(0) {
-  Assign(iText, TextLength(iText), nullptr, 0);
+  Assign(iText, TextLength(iText), "", 0);
 }
 
 QorUnicodeString::QorUnicodeString(const QorUnicodeString& iOther) : _Text(nullptr), _Length(0) {
-  Assign(iOther._Text, iOther._Length, nullptr, 0);
+  Assign(iOther._Text, iOther._Length, "", 0);
 }
 
 QorUnicodeString& QorUnicodeString::operator=(const QorUnicodeString& iOther) {
-  if (this != &iOther) Assign(iOther._Text, iOther._Length, nullptr, 0);
+  if (this != &iOther) Assign(iOther._Text, iOther._Length, "", 0);
   return *this;
 }
 

@@ -345,3 +345,43 @@ TEST(KernelTopology, LargeTagsStayFoundWhenTheTableGrows) {
   grid->SetVertexTag(v[3], 100000000u);
   EXPECT_EQ(v[3], grid->GetVertexFromTag(100000000u));
 }
+
+TEST(KernelTopology, HugeTagsNeitherGrowTheTablesNorWrapTheCounter) {
+  MeshPtr grid = MakeGrid(1, 1);
+  QorNepVertex* v = Vertices(grid.get())[0];
+  // Each tag just beyond what a dense table would cover.
+  unsigned int tag = 4099;
+  for (int i = 0; i < 13; ++i) {
+    grid->SetVertexTag(v, tag);
+    EXPECT_EQ(v, grid->GetVertexFromTag(tag));
+    tag = 2 * tag + 4095;
+  }
+  // After the largest tag, new cells still get tags no live cell holds.
+  grid->SetVertexTag(v, 4294967295u);
+  EXPECT_EQ(4294967295u, grid->GetMaxTag());
+  const double p[3] = {5, 5, 5};
+  QorNepVertex* a = grid->CreateVertex(p);
+  QorNepVertex* b = grid->CreateVertex(p);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(0u, a->GetTag());
+  EXPECT_NE(a->GetTag(), b->GetTag());
+  for (QorNepVertex* other : Vertices(grid.get())) {
+    if (other != a) {
+      EXPECT_NE(other->GetTag(), a->GetTag());
+    }
+  }
+  EXPECT_EQ(a, grid->GetVertexFromTag(a->GetTag()));
+  EXPECT_EQ(4294967295u, grid->GetMaxTag());
+}
+
+TEST(KernelTopology, SwappingAnEdgeBetweenFacesRunningItAlikeKeepsItAlongItsFirstFace) {
+  MeshPtr bad = BuildMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 2, 3}});
+  QorNepEdge* shared = nullptr;
+  for (QorNepEdge* edge : Edges(bad.get()))
+    if (edge->GetSecondFace()) shared = edge;
+  ASSERT_NE(nullptr, shared);
+  QorNepFace* second = shared->GetSecondFace();
+  ASSERT_EQ(QorNepDiag::Success, bad->SwapEdgeFaces(shared));
+  EXPECT_EQ(second, shared->GetFirstFace());
+  EXPECT_EQ(shared->GetStartVertex(), shared->GetStartVertex(second));
+}
