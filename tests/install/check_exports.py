@@ -18,6 +18,7 @@ FREE_NAMES = {
     "GetLenghtEdge", "FindOrCreateEdge", "AdvancedAddFaces", "ReturnErrorDiag", "ReturnTavErrorCode",
     "ReturnTavErrorNullPointer", "TypeOfVertex", "FunctionForComputeSector", "NormalAtVertex",
     "ComputeLimitBox", "PointsOfFace", "PointsAndNormalsOfFace", "NewLocalCuttingFace_Vux",
+    "HashKeyFunction", "CompareFunction",
 }
 PREFIXES = ("typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ", "guard variable for ",
             "construction vtable for ", "non-virtual thunk to ", "virtual thunk to ")

@@ -1,0 +1,552 @@
+// The library's mesh-editing object: lifetime and flags, cell attributes,
+// creation, copy and removal of cells, pruning and the check after a run.
+// The detail operations are in QorTavMeshTopoModifOperatorDetails.cpp.
+#include "QorTavMeshTopoModifOperatorImpl.h"
+
+#include "QorNepEdge.h"
+#include "QorNepFace.h"
+#include "QorNepHashTable.h"
+#include "QorNepHashTableWithAssoc.h"
+#include "QorNepMesh.h"
+#include "QorNepVertex.h"
+#include "QorWekOutput.h"
+
+#include <cstddef>
+#include <new>
+
+namespace {
+
+const char kChecksDisabledWarning[] = "Warning: les checks sont d\xE9sactiv\xE9s au niveau g\xE9om\xE9trique\n";
+
+// Below this squared length an edge is degenerate.
+const double kShortEdgeSquaredLength = 1e-6;
+// A vertex with this many edges or more fails the check.
+const int kValenceLimit = 18;
+
+// The mesh's own diagnostic after it made nothing; a kernel that made
+// nothing yet reports success would otherwise let a failure pass as 0.
+QorNepDiag CauseOf(const QorNepMesh* iMesh, QorNepDiag iFallback) {
+  const QorNepDiag diag = iMesh->GetDiag();
+  return diag != QorNepDiag::Success ? diag : iFallback;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Creation and lifetime
+
+QorTavMeshTopoModifOperator* QorTavCreateMeshTopoModifOperator(QorNepMesh* iMesh) {
+  return new (std::nothrow) QorTavMeshTopoModifOperatorImpl(iMesh);
+}
+
+QorTavMeshTopoModifOperatorImpl::QorTavMeshTopoModifOperatorImpl(QorNepMesh* iMesh)
+    : _Mesh(iMesh),
+      _Diag(QorNepDiag::Success),
+      _Reserved(0),
+      _TopologyModified(0),
+      _NbRef(1),
+      _MustFollowCells(0),
+      _EnableChecks(1) {}
+
+QorTavMeshTopoModifOperatorImpl::QorTavMeshTopoModifOperatorImpl(const QorTavMeshTopoModifOperatorImpl& iOther)
+    : QorTavMeshTopoModifOperator(),
+      _Mesh(iOther._Mesh),
+      _Diag(iOther._Diag),
+      _Reserved(iOther._Reserved),
+      _TopologyModified(iOther._TopologyModified),
+      _NbRef(1),
+      _MustFollowCells(iOther._MustFollowCells),
+      _EnableChecks(iOther._EnableChecks) {}
+
+QorTavMeshTopoModifOperatorImpl& QorTavMeshTopoModifOperatorImpl::operator=(
+    const QorTavMeshTopoModifOperatorImpl& iOther) {
+  // The count belongs to the object, not to its content.
+  _Mesh = iOther._Mesh;
+  _Diag = iOther._Diag;
+  _Reserved = iOther._Reserved;
+  _TopologyModified = iOther._TopologyModified;
+  _MustFollowCells = iOther._MustFollowCells;
+  _EnableChecks = iOther._EnableChecks;
+  return *this;
+}
+
+QorTavMeshTopoModifOperatorImpl::~QorTavMeshTopoModifOperatorImpl() { _Mesh = nullptr; }
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::Release() {
+  if (--_NbRef <= 0) delete this;
+  return QorNepDiag::Success;
+}
+
+int QorTavMeshTopoModifOperatorImpl::GetNbRef() const { return _NbRef; }
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::AddRef() {
+  ++_NbRef;
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::Duplicate(QorNepMesh* iMesh, QorTavMeshTopoModifOperator** oCopy) const {
+  if (!oCopy) return QorNepDiag::NullTopoModifOperator;
+  *oCopy = nullptr;
+  if (!iMesh) return QorNepDiag::NullInputMesh;
+  QorTavMeshTopoModifOperator* copy = QorTavCreateMeshTopoModifOperator(iMesh);
+  if (!copy) return QorNepDiag::OperatorMissing;
+  *oCopy = copy;
+  // The factory makes this class; CopyData is virtual so that a derived
+  // object passes on what it adds.
+  CopyData(static_cast<QorTavMeshTopoModifOperatorImpl*>(copy));
+  return QorNepDiag::Success;
+}
+
+void QorTavMeshTopoModifOperatorImpl::CopyData(QorTavMeshTopoModifOperatorImpl* oTarget) const {
+  if (!oTarget) return;
+  oTarget->_Diag = _Diag;
+  oTarget->_Reserved = _Reserved;
+  oTarget->_TopologyModified = _TopologyModified;
+  oTarget->_MustFollowCells = _MustFollowCells;
+  oTarget->_EnableChecks = _EnableChecks;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetDiag(QorNepDiag iDiag) {
+  _Diag = iDiag;
+  return iDiag;
+}
+
+double QorTavMeshTopoModifOperatorImpl::SquareDistance(const double* iA, const double* iB) {
+  if (!iA || !iB) return -1.0;
+  const double dx = iA[0] - iB[0], dy = iA[1] - iB[1], dz = iA[2] - iB[2];
+  return dx * dx + dy * dy + dz * dz;
+}
+
+// ---------------------------------------------------------------------------
+// Mesh and flags
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::GetDiag() { return _Diag; }
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetMesh(QorNepMesh* iMesh) {
+  _Mesh = iMesh;
+  return QorNepDiag::Success;
+}
+
+QorNepMesh* QorTavMeshTopoModifOperatorImpl::GetMesh() const { return _Mesh; }
+
+unsigned char QorTavMeshTopoModifOperatorImpl::MustFollowCells() const { return _MustFollowCells; }
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetEnableChecks(unsigned char iEnable) {
+  _EnableChecks = iEnable;
+  return QorNepDiag::Success;
+}
+
+unsigned char QorTavMeshTopoModifOperatorImpl::GetEnableChecks() const { return _EnableChecks; }
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetNewNepFaces(QorListPtrQorNepFace&, unsigned char) {
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetNewNepVertices(QorListPtrQorNepVertex&, unsigned char) {
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetForceTopoReconstruction(QorNepFace*) { return QorNepDiag::Success; }
+
+QorNepMesh* QorTavMeshTopoModifOperatorImpl::CreateCurrentMesh(QorNepMesh* iSource, unsigned char iFlag) {
+  if (_Mesh) return _Mesh;
+  if (!iSource) {
+    _Mesh = QorNepCreateMesh();
+    return _Mesh;
+  }
+  _Mesh = QorNepCreateMesh(iSource, 0);
+  if (!_Mesh) return nullptr;
+  QorListPtrQorNepFace* faces = _Mesh->GetFaces();
+  if (!faces) return nullptr;
+  SetNewNepFaces(*faces, iFlag);
+  QorListPtrQorNepVertex* vertices = _Mesh->GetVertices();
+  if (!vertices) return nullptr;
+  SetNewNepVertices(*vertices, iFlag);
+  return _Mesh;
+}
+
+// ---------------------------------------------------------------------------
+// Cell attributes
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetVertexCoordinates(QorNepVertex* iVertex, double iX, double iY,
+                                                                 double iZ) {
+  if (!iVertex) return SetDiag(QorNepDiag::NullInputVertex);
+  iVertex->SetCoordinatesXYZ(&iX, &iY, &iZ);
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetVertexCoordinates(QorNepVertex* iVertex, const double* iXyz) {
+  if (!iVertex) return SetDiag(QorNepDiag::NullInputVertex);
+  if (!iXyz) return QorNepDiag::NullArgument;
+  iVertex->SetCoordinates(iXyz);
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetVertexWeight(QorNepVertex* iVertex, double iWeight) {
+  if (!iVertex) return SetDiag(QorNepDiag::NullInputVertex);
+  iVertex->SetWeight(iWeight);
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetSharpnessOnEdge(QorNepEdge* iEdge, short iSharpness,
+                                                               unsigned char iSmoothing) {
+  if (!iEdge) return SetDiag(QorNepDiag::NullInputEdge);
+  iEdge->SetSharpness(iSharpness);
+  iEdge->SetSmoothing(iSmoothing);
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetSharpnessOnEdge(QorNepEdge* iEdge, short iSharpness) {
+  if (!iEdge) return SetDiag(QorNepDiag::NullInputEdge);
+  iEdge->SetSharpness(iSharpness);
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetSmoothingOnEdge(QorNepEdge* iEdge, unsigned char iSmoothing) {
+  if (!iEdge) return SetDiag(QorNepDiag::NullInputEdge);
+  iEdge->SetSmoothing(iSmoothing);
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetVertexModified(QorNepVertex* iVertex, int iLevel) {
+  if (!iVertex) return SetDiag(QorNepDiag::NullInputVertex);
+  if (iLevel < 0) return QorNepDiag::InvalidValue;
+  iVertex->SetModified(1, iLevel);
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::SetFaceModified(QorNepFace* iFace) {
+  if (!iFace) return QorNepDiag::NullInputFace;
+  iFace->SetModified(1);
+  return QorNepDiag::Success;
+}
+
+// ---------------------------------------------------------------------------
+// Creation and removal of cells
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::CreateFace(QorListPtrQorNepEdge& iLoop, QorNepFace*& oFace) {
+  oFace = nullptr;
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  _TopologyModified = 1;
+  oFace = _Mesh->CreateFace(iLoop);
+  if (!oFace) return SetDiag(CauseOf(_Mesh, QorNepDiag::NullFace));
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::CreateEdge(QorNepVertex* iStart, QorNepVertex* iEnd, QorNepEdge*& oEdge) {
+  oEdge = nullptr;
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  oEdge = _Mesh->CreateEdge(iStart, iEnd);
+  if (!oEdge) return SetDiag(CauseOf(_Mesh, QorNepDiag::NullEdge));
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::CreateVertex(double iX, double iY, double iZ, QorNepVertex*& oVertex) {
+  oVertex = nullptr;
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  _TopologyModified = 1;
+  oVertex = _Mesh->CreateVertex(&iX, &iY, &iZ);
+  if (!oVertex) return SetDiag(CauseOf(_Mesh, QorNepDiag::NullVertex));
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::CreateVertex(const double* iXyz, QorNepVertex*& oVertex) {
+  oVertex = nullptr;
+  if (!iXyz) return SetDiag(QorNepDiag::NullArgument);
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  _TopologyModified = 1;
+  oVertex = _Mesh->CreateVertex(iXyz);
+  if (!oVertex) return SetDiag(CauseOf(_Mesh, QorNepDiag::NullVertex));
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::RemoveFace(QorNepFace* iFace) {
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  if (!iFace) return SetDiag(QorNepDiag::NullInputFace);
+  _TopologyModified = 1;
+  QorNepFace* face = iFace;
+  return SetDiag(_Mesh->RemoveFace(face));
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::RemoveEdge(QorNepEdge* iEdge, const int* iPosition) {
+  if (!iEdge) return SetDiag(QorNepDiag::NullInputEdge);
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  _TopologyModified = 1;
+  // Through this object, so that a derived implementation sees the faces go.
+  QorNepFace* second = iEdge->GetSecondFace();
+  QorNepFace* first = iEdge->GetFirstFace();
+  if (second) RemoveFace(second);
+  if (first) RemoveFace(first);
+  // The position only spares the kernel a lookup: a position that does not
+  // hold this edge would remove another one, so the edge then goes by pointer.
+  if (iPosition) {
+    const QorListPtrQorNepEdge* edges = _Mesh->GetEdges();
+    if (edges && (*edges)[*iPosition] == iEdge) return SetDiag(_Mesh->RemoveEdge(*iPosition));
+  }
+  QorNepEdge* edge = iEdge;
+  return SetDiag(_Mesh->RemoveEdge(edge));
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::RemoveVertex(QorNepVertex* iVertex, const int* iPosition) {
+  if (!iVertex) return SetDiag(QorNepDiag::NullInputVertex);
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  _TopologyModified = 1;
+  const QorListPtrQorNepEdge* edges = iVertex->GetEdges();
+  if (!edges) return SetDiag(QorNepDiag::NullList);
+  // Each removal drops its edge from this very list; walking from the end
+  // leaves the entries still to visit where they are.
+  for (int i = edges->Size(); i >= 1; --i) {
+    QorNepEdge* edge = (*edges)[i];
+    if (edge) RemoveEdge(edge, nullptr);
+  }
+  if (iPosition) {
+    const QorListPtrQorNepVertex* vertices = _Mesh->GetVertices();
+    if (vertices && (*vertices)[*iPosition] == iVertex) return SetDiag(_Mesh->RemoveVertex(*iPosition));
+  }
+  QorNepVertex* vertex = iVertex;
+  return SetDiag(_Mesh->RemoveVertex(vertex));
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, double iRatio) {
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  if (!iKept || !iOther) return SetDiag(QorNepDiag::NullInputEdge);
+  const QorNepDiag diag = _Mesh->MergeEdges(iKept, iOther, iRatio);
+  if (diag != QorNepDiag::Success) return SetDiag(diag);
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::MergeVertices(QorNepVertex* iKept, QorNepVertex* iOther, double iRatio) {
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  if (!iKept || !iOther) return SetDiag(QorNepDiag::NullInputVertex);
+  const QorNepDiag diag = _Mesh->MergeVertices(iKept, iOther, iRatio);
+  if (diag != QorNepDiag::Success) return SetDiag(diag);
+  return QorNepDiag::Success;
+}
+
+// ---------------------------------------------------------------------------
+// Copy of faces
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::AddFaces(QorListPtrQorNepFace& iFaces, QorListPtrQorNepFace* oNewFaces,
+                                                     QorListPtrQorNepEdge* oOldEdges, QorListPtrQorNepEdge* oNewEdges,
+                                                     QorListPtrQorNepVertex* oOldVertices,
+                                                     QorListPtrQorNepVertex* oNewVertices) {
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  _TopologyModified = 1;
+
+  // The k-th new cell is the copy of the k-th old one. The tables beside the
+  // lists answer "already copied?" in constant time without changing the
+  // lists' order.
+  QorListPtrQorNepEdge oldEdges, newEdges;
+  QorListPtrQorNepVertex oldVertices, newVertices;
+  // Taken once: the new faces may be appended to the very list being read.
+  const int nbFaces = iFaces.Size();
+  QorNepHashTableWithAssoc copyOfEdge(2 * nbFaces + 1);
+  QorNepHashTableWithAssoc copyOfVertex(nbFaces + 1);
+
+  QorListPtrQorNepEdge loop;
+  for (int f = 1; f <= nbFaces; ++f) {
+    const QorListPtrQorNepFace& faces = iFaces;
+    QorNepFace* face = faces[f];
+    if (!face) return SetDiag(QorNepDiag::NullCellInList);
+    loop.RemoveAll();
+    face->GetEdgesList(loop);
+    const int nbSides = loop.Size();
+    for (int k = 1; k <= nbSides; ++k) {
+      QorNepEdge* edge = loop[k];
+      if (!edge) return SetDiag(QorNepDiag::NullEdge);
+      void* known = nullptr;
+      if (copyOfEdge.GetAssoc(edge, known)) {
+        loop[k] = static_cast<QorNepEdge*>(known);
+        continue;
+      }
+      // Ends as seen going round this face, so that the copy, whose first
+      // face is the copy of this one, runs the same way.
+      QorNepVertex* ends[2] = {edge->GetStartVertex(face), edge->GetEndVertex(face)};
+      const short sharpness = edge->GetStoredSharpness();
+      const unsigned char smoothing = edge->GetSmoothing();
+      QorNepVertex* endCopies[2] = {nullptr, nullptr};
+      for (int c = 0; c < 2; ++c) {
+        if (!ends[c]) return SetDiag(QorNepDiag::NullVertex);
+        void* copied = nullptr;
+        if (copyOfVertex.GetAssoc(ends[c], copied)) {
+          endCopies[c] = static_cast<QorNepVertex*>(copied);
+          continue;
+        }
+        double xyz[3];
+        ends[c]->CopyCoordinates(xyz);
+        const double weight = ends[c]->GetWeight();
+        QorNepVertex* vertex = nullptr;
+        CreateVertex(xyz, vertex);
+        if (!vertex) return SetDiag(QorNepDiag::NullVertex);
+        vertex->SetWeight(weight);
+        if (copyOfVertex.Insert(ends[c], vertex) < 0) return SetDiag(QorNepDiag::NullObject);
+        oldVertices.Append(ends[c]);
+        newVertices.Append(vertex);
+        endCopies[c] = vertex;
+      }
+      QorNepEdge* copy = nullptr;
+      CreateEdge(endCopies[0], endCopies[1], copy);
+      if (!copy) return SetDiag(QorNepDiag::NullEdge);
+      copy->SetSharpness(sharpness);
+      copy->SetSmoothing(smoothing);
+      if (copyOfEdge.Insert(edge, copy) < 0) return SetDiag(QorNepDiag::NullObject);
+      oldEdges.Append(edge);
+      newEdges.Append(copy);
+      loop[k] = copy;
+    }
+    QorNepFace* newFace = nullptr;
+    CreateFace(loop, newFace);
+    if (!newFace) return _Diag != QorNepDiag::Success ? _Diag : SetDiag(QorNepDiag::NullFace);
+    if (oNewFaces) oNewFaces->Append(newFace);
+  }
+
+  if (oOldEdges) *oOldEdges = oldEdges;
+  if (oNewEdges) *oNewEdges = newEdges;
+  if (oOldVertices) *oOldVertices = oldVertices;
+  if (oNewVertices) *oNewVertices = newVertices;
+  return QorNepDiag::Success;
+}
+
+// ---------------------------------------------------------------------------
+// Pruning
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::UpdateCurrentMesh() {
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  QorListPtrQorNepVertex* vertices = _Mesh->GetVertices();
+  QorListPtrQorNepEdge* edges = _Mesh->GetEdges();
+  QorListPtrQorNepFace* faces = _Mesh->GetFaces();
+  if (!vertices || !edges || !faces) return SetDiag(QorNepDiag::NullList);
+  const QorListPtrQorNepVertex& vertexList = *vertices;
+  const QorListPtrQorNepEdge& edgeList = *edges;
+  const int nbEdges = edgeList.Size();
+  const int nbVertices = vertexList.Size();
+
+  // Edges first: an edge removed here may leave its vertices unused. A pass
+  // counts only the cells that actually left the list, so a removal that is
+  // refused cannot keep the passes going for ever.
+  bool removed = true;
+  while (removed) {
+    removed = false;
+    for (int p = nbEdges; p >= 1; --p) {
+      QorNepEdge* edge = edgeList[p];
+      if (!edge || edge->GetUseCount() >= 1) continue;
+      RemoveEdge(edge, &p);
+      if (edgeList[p] != edge) removed = true;
+    }
+    for (int p = nbVertices; p >= 1; --p) {
+      QorNepVertex* vertex = vertexList[p];
+      if (!vertex || vertex->GetUseCount() >= 1) continue;
+      RemoveVertex(vertex, &p);
+      if (vertexList[p] != vertex) removed = true;
+    }
+  }
+
+  faces->RemoveNulls();
+  edges->RemoveNulls();
+  vertices->RemoveNulls();
+  _Mesh->Update();
+  return QorNepDiag::Success;
+}
+
+// ---------------------------------------------------------------------------
+// Check after a run
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::CheckCurrentMeshBasic(unsigned char iTolerateNulls) {
+  return CheckCurrentMesh(iTolerateNulls);
+}
+
+QorNepDiag QorTavMeshTopoModifOperatorImpl::CheckCurrentMesh(unsigned char iTolerateNulls) {
+  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+  if (!_EnableChecks) {
+    QorWekOutput::GetOut() << kChecksDisabledWarning;
+    return QorNepDiag::Success;
+  }
+  const QorListPtrQorNepVertex* vertices = _Mesh->GetVertices();
+  const QorListPtrQorNepEdge* edges = _Mesh->GetEdges();
+  const QorListPtrQorNepFace* faces = _Mesh->GetFaces();
+  if (!vertices || !edges || !faces) return SetDiag(QorNepDiag::NullList);
+  const QorListPtrQorNepEdge& edgeList = *edges;
+  const QorListPtrQorNepFace& faceList = *faces;
+
+  if (!iTolerateNulls)
+    for (int i = 1; i <= faceList.Size(); ++i)
+      if (!faceList[i]) return SetDiag(QorNepDiag::NullFace);
+
+  // Ends, lengths and the largest valence; the valence verdict waits until
+  // every other test has passed.
+  int maxValence = 0;
+  for (int i = 1; i <= edgeList.Size(); ++i) {
+    const QorNepEdge* edge = edgeList[i];
+    if (!edge) {
+      if (iTolerateNulls) continue;
+      return SetDiag(QorNepDiag::NullEdge);
+    }
+    const QorNepVertex* start = edge->GetStartVertex();
+    const QorNepVertex* end = edge->GetEndVertex();
+    if (!start || !end) return SetDiag(QorNepDiag::NullVertex);
+    const int valence = start->GetNbEdges() > end->GetNbEdges() ? start->GetNbEdges() : end->GetNbEdges();
+    if (valence > maxValence) maxValence = valence;
+    const double* a = start->GetCoordinates();
+    const double* b = end->GetCoordinates();
+    if (!a || !b || SquareDistance(a, b) < kShortEdgeSquaredLength) return SetDiag(QorNepDiag::DegenerateGeometry);
+  }
+
+  // Connectivity: a walk across the faces' sides from the first face must
+  // reach them all (with nulls tolerated, from the first face there is: a
+  // leading null entry is no reason to fail). Membership goes through a hash
+  // set so that the walk stays linear in the number of faces.
+  const int nbFaces = _Mesh->GetNbFaces();
+  if (nbFaces > 0) {
+    QorNepFace* start = nullptr;
+    for (int i = 1; i <= faceList.Size() && !start; ++i) start = faceList[i];
+    if (!start) return SetDiag(QorNepDiag::NullFace);
+    QorNepFace** collected = new (std::nothrow) QorNepFace*[static_cast<std::size_t>(nbFaces) + 1];
+    if (!collected) return SetDiag(QorNepDiag::NullObject);
+    QorNepHashTable seen(nbFaces + 1);
+    int nbCollected = 0;
+    QorNepDiag failure = QorNepDiag::Success;
+    if (seen.Insert(start) < 0) failure = QorNepDiag::NullObject;
+    collected[nbCollected++] = start;
+    for (int k = 0; k < nbCollected && failure == QorNepDiag::Success && nbCollected <= nbFaces; ++k) {
+      const QorNepFace* face = collected[k];
+      const int nbSides = face->GetNbEdges();
+      for (int side = 1; side <= nbSides && nbCollected <= nbFaces; ++side) {
+        QorNepFace* across = face->GetAdjacentFace(side);
+        if (!across) continue;
+        const int inserted = seen.Insert(across);
+        if (inserted < 0) {
+          failure = QorNepDiag::NullObject;
+          break;
+        }
+        if (inserted == 1) collected[nbCollected++] = across;
+      }
+    }
+    delete[] collected;
+    if (failure != QorNepDiag::Success) return SetDiag(failure);
+    if (nbCollected != nbFaces) return SetDiag(QorNepDiag::NotConnected);
+  }
+
+  // Two faces that share an edge and the next edge round the first of them
+  // meet at an inner vertex of valence 2.
+  for (int i = 1; i <= edgeList.Size(); ++i) {
+    const QorNepEdge* edge = edgeList[i];
+    if (!edge) return SetDiag(QorNepDiag::NullEdge);
+    const QorNepFace* second = edge->GetSecondFace();
+    if (!second) continue;
+    const QorNepFace* first = edge->GetFirstFace();
+    if (!first) {
+      if (iTolerateNulls) continue;
+      return SetDiag(QorNepDiag::NullFace);
+    }
+    const QorNepEdge* next = first->GetNextEdge(edge);
+    if (!next) return SetDiag(QorNepDiag::NullEdge);
+    const QorNepFace* nextFirst = next->GetFirstFace();
+    if (!nextFirst) return SetDiag(QorNepDiag::NullFace);
+    const QorNepFace* nextSecond = next->GetSecondFace();
+    if ((nextFirst == first && nextSecond == second) || (nextFirst == second && nextSecond == first))
+      return SetDiag(QorNepDiag::InternalValenceTwo);
+  }
+
+  if (maxValence >= kValenceLimit) return SetDiag(QorNepDiag::ValenceTooHigh);
+  return QorNepDiag::Success;
+}
