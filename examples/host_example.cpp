@@ -1,12 +1,15 @@
 // The example host program: builds a closed control mesh cell by cell
-// through the kernel, refines it, and writes the control mesh and the
-// refined mesh as OBJ files that any viewer opens.
+// through the library's mesh-editing object, runs an operator on it through
+// the run protocol, refines it, and writes the control mesh and the refined
+// mesh as OBJ files that any viewer opens.
 //
 //   qortav_example <output directory>
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorTavMeshTopoModifOperator.h"
+#include "QorTavNothingToDoOperator.h"
 
 #include <cstdio>
 #include <string>
@@ -15,15 +18,19 @@
 
 namespace {
 
-// A cube with one crease: its top rim is fully sharp, the rest smooth.
-QorNepMesh* BuildControlMesh() {
-  QorNepMesh* mesh = QorNepCreateMesh();
-  if (!mesh) return nullptr;
+// A cube with one crease (its top rim fully sharp, the rest smooth), built
+// through the mesh-editing object as an operator would.
+QorNepDiag BuildControlMesh(QorTavMeshTopoModifOperator* iEditor) {
   const double corners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                                 {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
   const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
   std::vector<QorNepVertex*> vertices;
-  for (const auto& corner : corners) vertices.push_back(mesh->CreateVertex(corner));
+  for (const auto& corner : corners) {
+    QorNepVertex* vertex = nullptr;
+    const QorNepDiag diag = iEditor->CreateVertex(corner, vertex);
+    if (diag != QorNepDiag::Success) return diag;
+    vertices.push_back(vertex);
+  }
   std::unordered_map<int, QorNepEdge*> edges;
   for (const auto& face : faces) {
     QorListPtrQorNepEdge loop;
@@ -31,20 +38,22 @@ QorNepMesh* BuildControlMesh() {
       const int a = face[k], b = face[(k + 1) % 4];
       const int key = a < b ? a * 8 + b : b * 8 + a;
       QorNepEdge*& edge = edges[key];
-      if (!edge) edge = mesh->CreateEdge(vertices[static_cast<std::size_t>(a)], vertices[static_cast<std::size_t>(b)]);
+      if (!edge) {
+        const QorNepDiag diag =
+            iEditor->CreateEdge(vertices[static_cast<std::size_t>(a)], vertices[static_cast<std::size_t>(b)], edge);
+        if (diag != QorNepDiag::Success) return diag;
+      }
       loop.Append(edge);
     }
-    if (!mesh->CreateFace(loop)) {
-      mesh->Release();
-      return nullptr;
-    }
+    QorNepFace* created = nullptr;
+    const QorNepDiag diag = iEditor->CreateFace(loop, created);
+    if (diag != QorNepDiag::Success) return diag;
   }
-  // The top square's rim becomes a crease.
   for (auto& entry : edges) {
     const int a = entry.first / 8, b = entry.first % 8;
-    if (a >= 4 && b >= 4) entry.second->SetSharpness(999);
+    if (a >= 4 && b >= 4) iEditor->SetSharpnessOnEdge(entry.second, 999);
   }
-  return mesh;
+  return QorNepDiag::Success;
 }
 
 bool WriteControlMesh(const QorNepMesh* iMesh, const std::string& iPath) {
@@ -119,14 +128,24 @@ bool WriteRefinedMesh(const QorNepMesh* iMesh, int iLevel, const std::string& iP
 
 int main(int argc, char** argv) {
   const std::string directory = argc > 1 ? argv[1] : ".";
-  QorNepMesh* mesh = BuildControlMesh();
-  if (!mesh) {
-    std::fprintf(stderr, "could not build the control mesh\n");
+  QorNepMesh* mesh = QorNepCreateMesh();
+  QorTavMeshTopoModifOperator* editor = mesh ? QorTavCreateMeshTopoModifOperator(mesh) : nullptr;
+  if (!editor) {
+    std::fprintf(stderr, "could not create the mesh and its mesh-editing object\n");
+    if (mesh) mesh->Release();
     return 1;
   }
-  const QorNepDiag check = mesh->Verification();
-  if (check != QorNepDiag::Success) {
-    std::fprintf(stderr, "the control mesh is inconsistent: %s\n", ToString(check));
+  QorNepDiag diag = BuildControlMesh(editor);
+  if (diag == QorNepDiag::Success) {
+    // An operator sharing the mesh and the mesh-editing object: its run ends
+    // with the mesh check every operator run ends with.
+    QorTavNothingToDoOperator* check = QorTavCreateNothingToDoOperator(mesh, editor);
+    diag = check ? check->Run() : QorNepDiag::NullObject;
+    delete check;
+  }
+  if (diag != QorNepDiag::Success) {
+    std::fprintf(stderr, "the control mesh could not be built or checked: %s\n", ToString(diag));
+    editor->Release();
     mesh->Release();
     return 1;
   }
@@ -137,6 +156,7 @@ int main(int argc, char** argv) {
   std::printf("control mesh: %d faces, %d edges, %d vertices -> %s\n", mesh->GetNbFaces(), mesh->GetNbEdges(),
               mesh->GetNbVertices(), control.c_str());
   std::printf("refined to level %d: %d quads -> %s\n", level, mesh->GetNbFaces() << (2 * level), refined.c_str());
+  editor->Release();
   mesh->Release();
   if (!written) {
     std::fprintf(stderr, "could not write the OBJ files in %s\n", directory.c_str());

@@ -11,7 +11,13 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Diagnostics print by name in test failure messages.
+inline void PrintTo(QorNepDiag iDiag, std::ostream* oStream) {
+  *oStream << ToString(iDiag) << " (" << static_cast<int>(iDiag) << ")";
+}
 
 namespace qortest {
 

@@ -24,9 +24,6 @@
 // library is built from.
 #include "../../../QorTavOperators/src/framework/QorTavMeshFunctions.cpp"
 
-// Failure messages name the diagnostic.
-static void PrintTo(QorNepDiag iDiag, std::ostream* oStream) { *oStream << ToString(iDiag); }
-
 namespace {
 
 using qortest::MeshPtr;
