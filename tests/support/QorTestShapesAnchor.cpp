@@ -1,0 +1,1 @@
+// Keeps the shape fixtures' library non-empty before its first fixture lands.
