@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,231 @@ const int kValenceLimit = 18;
 QorNepDiag CauseOf(const QorNepMesh* iMesh, QorNepDiag iFallback) {
   const QorNepDiag diag = iMesh->GetDiag();
   return diag != QorNepDiag::Success ? diag : iFallback;
+}
+
+
+double SquaredDistance(const double* iA, const double* iB) {
+  const double dx = iA[0] - iB[0], dy = iA[1] - iB[1], dz = iA[2] - iB[2];
+  return dx * dx + dy * dy + dz * dz;
+}
+
+// The end, length and valence tests of one edge.
+bool EdgeEndsPass(const QorNepEdge* iEdge) {
+  const QorNepVertex* start = iEdge->GetStartVertex();
+  const QorNepVertex* end = iEdge->GetEndVertex();
+  if (!start || !end) return false;
+  if (start->GetNbEdges() >= kValenceLimit || end->GetNbEdges() >= kValenceLimit) return false;
+  const double* a = start->GetCoordinates();
+  const double* b = end->GetCoordinates();
+  return a && b && SquaredDistance(a, b) >= kShortEdgeSquaredLength;
+}
+
+// False when two faces share the edge and the next edge round the first of
+// them: they meet at an inner vertex of valence 2.
+bool InnerEdgePasses(const QorNepEdge* iEdge, unsigned char iTolerateNulls) {
+  if (!iEdge) return false;
+  const QorNepFace* second = iEdge->GetSecondFace();
+  if (!second) return true;
+  const QorNepFace* first = iEdge->GetFirstFace();
+  if (!first) return iTolerateNulls != 0;
+  const QorNepEdge* next = first->GetNextEdge(iEdge);
+  if (!next) return false;
+  const QorNepFace* nextFirst = next->GetFirstFace();
+  if (!nextFirst) return false;
+  const QorNepFace* nextSecond = next->GetSecondFace();
+  return !((nextFirst == first && nextSecond == second) || (nextFirst == second && nextSecond == first));
+}
+
+// Whether every face of iSeeds lies in one edge-connected set. The seeds
+// grow regions side by side and regions that meet are joined, so the walk
+// stops as soon as all seeds are joined and costs what lies between them,
+// not the mesh.
+bool SeedsConnected(const std::vector<const QorNepFace*>& iSeeds) {
+  std::unordered_map<const QorNepFace*, int> region;
+  std::vector<int> parent;
+  std::vector<const QorNepFace*> queue;
+  region.reserve(iSeeds.size() * 8);
+  auto root = [&parent](int iRegion) {
+    while (parent[static_cast<std::size_t>(iRegion)] != iRegion) {
+      int& up = parent[static_cast<std::size_t>(iRegion)];
+      up = parent[static_cast<std::size_t>(up)];
+      iRegion = up;
+    }
+    return iRegion;
+  };
+  int separate = 0;
+  for (const QorNepFace* seed : iSeeds) {
+    if (!region.emplace(seed, static_cast<int>(parent.size())).second) continue;
+    parent.push_back(static_cast<int>(parent.size()));
+    queue.push_back(seed);
+    ++separate;
+  }
+  for (std::size_t k = 0; k < queue.size() && separate > 1; ++k) {
+    const QorNepFace* face = queue[k];
+    const int own = region[face];
+    const int nbSides = face->GetNbEdges();
+    for (int side = 1; side <= nbSides && separate > 1; ++side) {
+      const QorNepFace* across = face->GetAdjacentFace(side);
+      if (!across) continue;
+      auto found = region.emplace(across, own);
+      if (found.second) {
+        queue.push_back(across);
+        continue;
+      }
+      const int a = root(own), b = root(found.first->second);
+      if (a != b) {
+        parent[static_cast<std::size_t>(a)] = b;
+        --separate;
+      }
+    }
+  }
+  return separate <= 1;
+}
+
+// True when the changes since the mesh's last passed check keep every test
+// of the check passing. Cells away from the changes passed then and still
+// do: lengths change with moved or re-ended edges, valences with vertices
+// that gained or lost edges, the inner-edge test with the faces round
+// changed edges, and a face set that was connected stays so unless the
+// changed faces fall apart (every part of the mesh holds a changed face or
+// the anchor). False also when the mesh kept no record.
+bool PassesAroundChanges(const QorNepMesh& iMesh, unsigned char iTolerateNulls) {
+  const QorListPtrQorNepEdge* edges = iMesh.GetEdges();
+  const QorListPtrQorNepFace* faces = iMesh.GetFaces();
+  // Null entries: a null edge always fails, a null face unless tolerated.
+  if (edges->Size() != iMesh.GetNbEdges()) return false;
+  if (!iTolerateNulls && faces->Size() != iMesh.GetNbFaces()) return false;
+  QorListPtrQorNepFace changedFaces;
+  QorListPtrQorNepEdge changedEdges;
+  QorListPtrQorNepVertex changedVertices;
+  QorNepFace* anchor = nullptr;
+  if (!iMesh.GetChangesSinceCheck(changedFaces, changedEdges, changedVertices, anchor)) return false;
+  try {
+    for (int i = 1; i <= changedEdges.Size(); ++i)
+      if (!EdgeEndsPass(changedEdges[i])) return false;
+    for (int i = 1; i <= changedVertices.Size(); ++i) {
+      const QorListPtrQorNepEdge* around = changedVertices[i]->GetEdges();
+      for (int k = 1; around && k <= around->Size(); ++k) {
+        const QorNepEdge* edge = (*around)[k];
+        if (!edge || !EdgeEndsPass(edge)) return false;
+      }
+    }
+
+    // The faces whose sides or loop changed, each once.
+    QorNepHashTable known(2 * (changedFaces.Size() + changedEdges.Size()) + 1);
+    std::vector<const QorNepFace*> touched;
+    bool recorded = true;
+    auto touch = [&](QorNepFace* iFace) {
+      if (!iFace) return;
+      const int inserted = known.Insert(iFace);
+      if (inserted < 0) recorded = false;
+      if (inserted == 1) touched.push_back(iFace);
+    };
+    for (int i = 1; i <= changedFaces.Size(); ++i) touch(changedFaces[i]);
+    for (int i = 1; i <= changedEdges.Size(); ++i) {
+      touch(changedEdges[i]->GetFirstFace());
+      touch(changedEdges[i]->GetSecondFace());
+    }
+    if (!recorded) return false;
+    for (const QorNepFace* face : touched) {
+      const int nbSides = face->GetNbEdges();
+      for (int side = 1; side <= nbSides; ++side)
+        if (!InnerEdgePasses(face->GetEdge(side), iTolerateNulls)) return false;
+    }
+    if (iMesh.GetNbFaces() > 0) {
+      if (anchor) touched.push_back(anchor);
+      if (!SeedsConnected(touched)) return false;
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+// The whole check, in the order CheckCurrentMesh documents.
+QorNepDiag CheckWholeMesh(const QorNepMesh& iMesh, const QorListPtrQorNepEdge& edgeList,
+                          const QorListPtrQorNepFace& faceList, unsigned char iTolerateNulls) {
+  if (!iTolerateNulls)
+    for (int i = 1; i <= faceList.Size(); ++i)
+      if (!faceList[i]) return QorNepDiag::NullFace;
+
+  // Ends, lengths and the largest valence; the valence verdict waits until
+  // every other test has passed.
+  int maxValence = 0;
+  for (int i = 1; i <= edgeList.Size(); ++i) {
+    const QorNepEdge* edge = edgeList[i];
+    if (!edge) {
+      if (iTolerateNulls) continue;
+      return QorNepDiag::NullEdge;
+    }
+    const QorNepVertex* start = edge->GetStartVertex();
+    const QorNepVertex* end = edge->GetEndVertex();
+    if (!start || !end) return QorNepDiag::NullVertex;
+    const int valence = start->GetNbEdges() > end->GetNbEdges() ? start->GetNbEdges() : end->GetNbEdges();
+    if (valence > maxValence) maxValence = valence;
+    const double* a = start->GetCoordinates();
+    const double* b = end->GetCoordinates();
+    if (!a || !b || SquaredDistance(a, b) < kShortEdgeSquaredLength) return QorNepDiag::DegenerateGeometry;
+  }
+
+  // Connectivity: a walk across the faces' sides from the first face must
+  // reach them all (with nulls tolerated, from the first face there is: a
+  // leading null entry is no reason to fail). Membership goes through a hash
+  // set so that the walk stays linear in the number of faces.
+  const int nbFaces = iMesh.GetNbFaces();
+  if (nbFaces > 0) {
+    QorNepFace* start = nullptr;
+    for (int i = 1; i <= faceList.Size() && !start; ++i) start = faceList[i];
+    if (!start) return QorNepDiag::NullFace;
+    QorNepFace** collected = new (std::nothrow) QorNepFace*[static_cast<std::size_t>(nbFaces) + 1];
+    if (!collected) return QorNepDiag::NullObject;
+    QorNepHashTable seen(nbFaces + 1);
+    int nbCollected = 0;
+    QorNepDiag failure = QorNepDiag::Success;
+    if (seen.Insert(start) < 0) failure = QorNepDiag::NullObject;
+    collected[nbCollected++] = start;
+    for (int k = 0; k < nbCollected && failure == QorNepDiag::Success && nbCollected <= nbFaces; ++k) {
+      const QorNepFace* face = collected[k];
+      const int nbSides = face->GetNbEdges();
+      for (int side = 1; side <= nbSides && nbCollected <= nbFaces; ++side) {
+        QorNepFace* across = face->GetAdjacentFace(side);
+        if (!across) continue;
+        const int inserted = seen.Insert(across);
+        if (inserted < 0) {
+          failure = QorNepDiag::NullObject;
+          break;
+        }
+        if (inserted == 1) collected[nbCollected++] = across;
+      }
+    }
+    delete[] collected;
+    if (failure != QorNepDiag::Success) return failure;
+    if (nbCollected != nbFaces) return QorNepDiag::NotConnected;
+  }
+
+  // Two faces that share an edge and the next edge round the first of them
+  // meet at an inner vertex of valence 2.
+  for (int i = 1; i <= edgeList.Size(); ++i) {
+    const QorNepEdge* edge = edgeList[i];
+    if (!edge) return QorNepDiag::NullEdge;
+    const QorNepFace* second = edge->GetSecondFace();
+    if (!second) continue;
+    const QorNepFace* first = edge->GetFirstFace();
+    if (!first) {
+      if (iTolerateNulls) continue;
+      return QorNepDiag::NullFace;
+    }
+    const QorNepEdge* next = first->GetNextEdge(edge);
+    if (!next) return QorNepDiag::NullEdge;
+    const QorNepFace* nextFirst = next->GetFirstFace();
+    if (!nextFirst) return QorNepDiag::NullFace;
+    const QorNepFace* nextSecond = next->GetSecondFace();
+    if ((nextFirst == first && nextSecond == second) || (nextFirst == second && nextSecond == first))
+      return QorNepDiag::InternalValenceTwo;
+  }
+
+  if (maxValence >= kValenceLimit) return QorNepDiag::ValenceTooHigh;
+  return QorNepDiag::Success;
 }
 
 }  // namespace
@@ -418,32 +645,38 @@ QorNepDiag QorTavMeshTopoModifOperatorImpl::UpdateCurrentMesh() {
   if (!vertices || !edges || !faces) return SetDiag(QorNepDiag::NullList);
   const QorListPtrQorNepVertex& vertexList = *vertices;
   const QorListPtrQorNepEdge& edgeList = *edges;
-  const int nbEdges = edgeList.Size();
-  const int nbVertices = vertexList.Size();
 
-  // Edges first: an edge removed here may leave its vertices unused. A pass
-  // counts only the cells that actually left the list, so a removal that is
-  // refused cannot keep the passes going for ever.
+  // Edges first: an edge removed here may leave its vertices unused. Each
+  // kind goes from the end of its list backwards. The mesh knows which cells
+  // lost their last user, so the cost follows the edit, not the mesh. A
+  // pass counts only the cells that actually left the list, so a removal
+  // that is refused cannot keep the passes going for ever.
+  QorListPtrQorNepEdge unusedEdges;
+  QorListPtrQorNepVertex unusedVertices;
   bool removed = true;
   while (removed) {
     removed = false;
-    for (int p = nbEdges; p >= 1; --p) {
-      QorNepEdge* edge = edgeList[p];
-      if (!edge || edge->GetUseCount() >= 1) continue;
-      RemoveEdge(edge, &p);
-      if (edgeList[p] != edge) removed = true;
+    _Mesh->GetUnusedCells(unusedEdges, unusedVertices);
+    for (int i = unusedEdges.Size(); i >= 1; --i) {
+      QorNepEdge* edge = unusedEdges[i];
+      const int position = _Mesh->GetPosition(edge);
+      if (!position || edge->GetUseCount() >= 1) continue;
+      RemoveEdge(edge, &position);
+      if (edgeList[position] != edge) removed = true;
     }
-    for (int p = nbVertices; p >= 1; --p) {
-      QorNepVertex* vertex = vertexList[p];
-      if (!vertex || vertex->GetUseCount() >= 1) continue;
-      RemoveVertex(vertex, &p);
-      if (vertexList[p] != vertex) removed = true;
+    _Mesh->GetUnusedCells(unusedEdges, unusedVertices);
+    for (int i = unusedVertices.Size(); i >= 1; --i) {
+      QorNepVertex* vertex = unusedVertices[i];
+      const int position = _Mesh->GetPosition(vertex);
+      if (!position || vertex->GetUseCount() >= 1) continue;
+      RemoveVertex(vertex, &position);
+      if (vertexList[position] != vertex) removed = true;
     }
   }
 
-  faces->RemoveNulls();
-  edges->RemoveNulls();
-  vertices->RemoveNulls();
+  if (faces->Size() != _Mesh->GetNbFaces()) faces->RemoveNulls();
+  if (edges->Size() != _Mesh->GetNbEdges()) edges->RemoveNulls();
+  if (vertices->Size() != _Mesh->GetNbVertices()) vertices->RemoveNulls();
   _Mesh->Update();
   return QorNepDiag::Success;
 }
@@ -465,88 +698,15 @@ QorNepDiag QorTavMeshTopoModifOperatorImpl::CheckCurrentMesh(unsigned char iTole
   const QorListPtrQorNepEdge* edges = _Mesh->GetEdges();
   const QorListPtrQorNepFace* faces = _Mesh->GetFaces();
   if (!vertices || !edges || !faces) return SetDiag(QorNepDiag::NullList);
-  const QorListPtrQorNepEdge& edgeList = *edges;
-  const QorListPtrQorNepFace& faceList = *faces;
 
-  if (!iTolerateNulls)
-    for (int i = 1; i <= faceList.Size(); ++i)
-      if (!faceList[i]) return SetDiag(QorNepDiag::NullFace);
-
-  // Ends, lengths and the largest valence; the valence verdict waits until
-  // every other test has passed.
-  int maxValence = 0;
-  for (int i = 1; i <= edgeList.Size(); ++i) {
-    const QorNepEdge* edge = edgeList[i];
-    if (!edge) {
-      if (iTolerateNulls) continue;
-      return SetDiag(QorNepDiag::NullEdge);
-    }
-    const QorNepVertex* start = edge->GetStartVertex();
-    const QorNepVertex* end = edge->GetEndVertex();
-    if (!start || !end) return SetDiag(QorNepDiag::NullVertex);
-    const int valence = start->GetNbEdges() > end->GetNbEdges() ? start->GetNbEdges() : end->GetNbEdges();
-    if (valence > maxValence) maxValence = valence;
-    const double* a = start->GetCoordinates();
-    const double* b = end->GetCoordinates();
-    if (!a || !b || SquareDistance(a, b) < kShortEdgeSquaredLength) return SetDiag(QorNepDiag::DegenerateGeometry);
+  // The mesh passed its last check: when the mesh can say what changed
+  // since, only the surroundings of the changes need a look. Anything that
+  // fails there, or a record the mesh could not keep, goes to the whole
+  // check, so that the diagnostic is the one of the first failure in order.
+  if (!PassesAroundChanges(*_Mesh, iTolerateNulls)) {
+    const QorNepDiag diag = CheckWholeMesh(*_Mesh, *edges, *faces, iTolerateNulls);
+    if (diag != QorNepDiag::Success) return SetDiag(diag);
   }
-
-  // Connectivity: a walk across the faces' sides from the first face must
-  // reach them all (with nulls tolerated, from the first face there is: a
-  // leading null entry is no reason to fail). Membership goes through a hash
-  // set so that the walk stays linear in the number of faces.
-  const int nbFaces = _Mesh->GetNbFaces();
-  if (nbFaces > 0) {
-    QorNepFace* start = nullptr;
-    for (int i = 1; i <= faceList.Size() && !start; ++i) start = faceList[i];
-    if (!start) return SetDiag(QorNepDiag::NullFace);
-    QorNepFace** collected = new (std::nothrow) QorNepFace*[static_cast<std::size_t>(nbFaces) + 1];
-    if (!collected) return SetDiag(QorNepDiag::NullObject);
-    QorNepHashTable seen(nbFaces + 1);
-    int nbCollected = 0;
-    QorNepDiag failure = QorNepDiag::Success;
-    if (seen.Insert(start) < 0) failure = QorNepDiag::NullObject;
-    collected[nbCollected++] = start;
-    for (int k = 0; k < nbCollected && failure == QorNepDiag::Success && nbCollected <= nbFaces; ++k) {
-      const QorNepFace* face = collected[k];
-      const int nbSides = face->GetNbEdges();
-      for (int side = 1; side <= nbSides && nbCollected <= nbFaces; ++side) {
-        QorNepFace* across = face->GetAdjacentFace(side);
-        if (!across) continue;
-        const int inserted = seen.Insert(across);
-        if (inserted < 0) {
-          failure = QorNepDiag::NullObject;
-          break;
-        }
-        if (inserted == 1) collected[nbCollected++] = across;
-      }
-    }
-    delete[] collected;
-    if (failure != QorNepDiag::Success) return SetDiag(failure);
-    if (nbCollected != nbFaces) return SetDiag(QorNepDiag::NotConnected);
-  }
-
-  // Two faces that share an edge and the next edge round the first of them
-  // meet at an inner vertex of valence 2.
-  for (int i = 1; i <= edgeList.Size(); ++i) {
-    const QorNepEdge* edge = edgeList[i];
-    if (!edge) return SetDiag(QorNepDiag::NullEdge);
-    const QorNepFace* second = edge->GetSecondFace();
-    if (!second) continue;
-    const QorNepFace* first = edge->GetFirstFace();
-    if (!first) {
-      if (iTolerateNulls) continue;
-      return SetDiag(QorNepDiag::NullFace);
-    }
-    const QorNepEdge* next = first->GetNextEdge(edge);
-    if (!next) return SetDiag(QorNepDiag::NullEdge);
-    const QorNepFace* nextFirst = next->GetFirstFace();
-    if (!nextFirst) return SetDiag(QorNepDiag::NullFace);
-    const QorNepFace* nextSecond = next->GetSecondFace();
-    if ((nextFirst == first && nextSecond == second) || (nextFirst == second && nextSecond == first))
-      return SetDiag(QorNepDiag::InternalValenceTwo);
-  }
-
-  if (maxValence >= kValenceLimit) return SetDiag(QorNepDiag::ValenceTooHigh);
+  _Mesh->MarkChecked();
   return QorNepDiag::Success;
 }

@@ -90,6 +90,9 @@ protected:
   int _LevelRecord = 0;
   int _ListPosition = 0;  // position hint in the mesh's own list
   mutable unsigned int _Mark = 0;  // scratch mark of the mesh's own walks
+  unsigned int _Logged = 0;        // the change log that last recorded the cell
+  unsigned long long _Serial = 0;  // creation order: lists are sorted by it
+  unsigned char _MaybeUnused = 0;  // queued as a cell that may have lost its last user
   unsigned int _CellType;
   mutable QorNepDiag _Diag = QorNepDiag::Success;
   unsigned char _Modified = 0;

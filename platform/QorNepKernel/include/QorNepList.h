@@ -1,7 +1,9 @@
 #ifndef QORNEPLIST_H
 #define QORNEPLIST_H
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -94,9 +96,16 @@ public:
   // Drops the null entries, keeping the order of the others.
   int RemoveNulls() {
     const std::size_t before = _Items.size();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < before; ++i)
-      if (_Items[i]) _Items[kept++] = _Items[i];
+    T** items = _Items.data();
+    std::size_t kept = static_cast<std::size_t>(std::find(items, items + before, nullptr) - items);
+    // Entries between null ones move as whole runs.
+    for (std::size_t read = kept; read < before;) {
+      while (read < before && !items[read]) ++read;
+      const std::size_t run = static_cast<std::size_t>(std::find(items + read, items + before, nullptr) - items) - read;
+      if (run) std::memmove(items + kept, items + read, run * sizeof(T*));
+      kept += run;
+      read += run;
+    }
     _Items.resize(kept);
     return static_cast<int>(before - kept);
   }

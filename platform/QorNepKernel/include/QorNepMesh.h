@@ -116,6 +116,28 @@ public:
   // faces keep theirs.
   virtual QorNepDiag RemoveAttributes(const QorNepAttributesId* iId, const void* iKey) = 0;
 
+  // What changed since a known state, so that checks and clean-ups after an
+  // edit can look at the edit's surroundings instead of the whole mesh.
+  //
+  // MarkChecked starts a record. GetChangesSinceCheck then hands out, while
+  // the record is complete, the live cells that changed since: the faces
+  // created, re-looped or reversed and the faces that stood beside a removed
+  // face; the edges created or whose faces changed slots; the vertices
+  // created, moved or whose edges changed; and one face of the marked state
+  // still alive, if possible one of the changed faces or one beside a
+  // changed edge (null when none). It answers false when no record runs or
+  // the record overflowed (the changes outgrew the mesh): callers then look
+  // at everything.
+  virtual void MarkChecked() = 0;
+  virtual bool GetChangesSinceCheck(QorListPtrQorNepFace& oFaces, QorListPtrQorNepEdge& oEdges,
+                                    QorListPtrQorNepVertex& oVertices, QorNepFace*& oAnchor) const = 0;
+  // The live edges no face uses and the live vertices no edge uses, each
+  // list in the order of the mesh's own lists. Cost: the cells that lost a
+  // user since the last call, not the mesh.
+  virtual int GetUnusedCells(QorListPtrQorNepEdge& oEdges, QorListPtrQorNepVertex& oVertices) = 0;
+  // 1-based position of a live cell in the mesh's own list, 0 when absent.
+  virtual int GetPosition(const QorNepCell* iCell) const = 0;
+
 protected:
   QorNepMesh() = default;
   virtual ~QorNepMesh() = default;

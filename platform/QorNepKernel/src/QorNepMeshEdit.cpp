@@ -15,6 +15,8 @@ void QorNepMeshImpl::DetachFace(QorNepFace* iFace) {
   for (int k = 1; k <= n; ++k) {
     QorNepEdge* edge = iFace->_Edges[k];
     if (!edge) continue;
+    LogChange(edge);
+    QueueMaybeUnused(edge);
     if (edge->_Faces[0] == iFace) {
       edge->_Faces[0] = edge->_Faces[1];
       edge->_Sides[0] = edge->_Sides[1];
@@ -39,6 +41,7 @@ void QorNepMeshImpl::DetachEdge(QorNepEdge* iEdge) {
   for (QorNepVertex* vertex : ends) {
     if (!vertex) continue;
     vertex->_Edges.RemoveValue(iEdge);
+    QueueMaybeUnused(vertex);
     ForgetVertexRing(vertex);
     NoteStaleAroundVertex(vertex);
   }
@@ -164,9 +167,11 @@ QorNepDiag QorNepMeshImpl::MergeVertices(QorNepVertex* iKept, QorNepVertex* iOth
   for (QorNepFace* face : faces) {
     const int corner = face->GetVertexIndex(iOther);
     if (corner) face->_Vertices[corner] = iKept;
+    LogChange(face);
   }
   for (int i = 1; i <= iOther->_Edges.Size(); ++i) {
     QorNepEdge* edge = iOther->_Edges[i];
+    LogChange(edge);
     if (edge->_Start == iOther) edge->_Start = iKept;
     if (edge->_End == iOther) edge->_End = iKept;
     iKept->_Edges.Append(edge);
@@ -228,7 +233,9 @@ QorNepDiag QorNepMeshImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, dou
   if (diag == QorNepDiag::Success && b != c) diag = MergeVertices(b, c, iRatio);
   if (diag != QorNepDiag::Success) return Fail(diag);
 
+  LogChange(iKept);
   if (otherFace) {
+    LogChange(otherFace);
     otherFace->_Edges[otherSide] = iKept;
     if (iKept->_Faces[0]) {
       iKept->_Faces[1] = otherFace;
@@ -251,6 +258,7 @@ QorNepDiag QorNepMeshImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, dou
 // Orientation
 
 void QorNepMeshImpl::ReverseFaceLoop(QorNepFace* iFace) {
+  LogChange(iFace);
   const int n = iFace->_Edges.Size();
   // Vertex 1 stays; the loop runs backwards: vertices 1, n, ..., 2 and
   // edges n, ..., 1.
@@ -264,6 +272,7 @@ void QorNepMeshImpl::ReverseFaceLoop(QorNepFace* iFace) {
     iFace->_Edges[k] = edges[static_cast<std::size_t>(k - 1)];
     iFace->_Vertices[k] = vertices[static_cast<std::size_t>(k - 1)];
     QorNepEdge* edge = iFace->_Edges[k];
+    LogChange(edge);
     if (edge->_Faces[0] == iFace) edge->_Sides[0] = k;
     if (edge->_Faces[1] == iFace) edge->_Sides[1] = k;
   }

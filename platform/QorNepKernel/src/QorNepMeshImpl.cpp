@@ -59,8 +59,11 @@ QorNepVertex* QorNepMeshImpl::CreateVertex(const double* iXyz) {
     Fail(QorNepDiag::NullObject);
     return nullptr;
   }
+  vertex->_Serial = NextSerial();
   vertex->_ListPosition = _VertexList.Append(vertex);
   _VertexTags.Set(vertex->_Tag, vertex);
+  LogChange(vertex);
+  QueueMaybeUnused(vertex);
   ++_NbVertices;
   _Diag = QorNepDiag::Success;
   return vertex;
@@ -97,7 +100,12 @@ QorNepEdge* QorNepMeshImpl::CreateEdge(QorNepVertex* iStart, QorNepVertex* iEnd)
   iEnd->_Edges.Append(edge);
   ForgetVertexRing(iStart);
   ForgetVertexRing(iEnd);
+  edge->_Serial = NextSerial();
   edge->_ListPosition = _EdgeList.Append(edge);
+  LogChange(edge);
+  LogChange(iStart);
+  LogChange(iEnd);
+  QueueMaybeUnused(edge);
   ++_NbEdges;
   _Diag = QorNepDiag::Success;
   return edge;
@@ -175,6 +183,7 @@ QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
   }
   for (int k = 1; k <= n; ++k) {
     QorNepEdge* edge = iLoop[k];
+    LogChange(edge);
     if (!edge->_Faces[0]) {
       edge->_Faces[0] = face;
       edge->_Sides[0] = k;
@@ -188,7 +197,9 @@ QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
     ForgetVertexRing(corners[static_cast<std::size_t>(k - 1)]);
     NoteStaleAroundVertex(corners[static_cast<std::size_t>(k - 1)]);
   }
+  face->_Serial = NextSerial();
   face->_ListPosition = _FaceList.Append(face);
+  LogChange(face);
   _FaceTags.Set(face->_Tag, face);
   ++_NbFaces;
   _Diag = QorNepDiag::Success;
@@ -199,6 +210,7 @@ QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
 // Orientation of edges
 
 void QorNepMeshImpl::FlipEdge(QorNepEdge* iEdge) {
+  LogChange(iEdge);
   std::swap(iEdge->_Start, iEdge->_End);
   std::swap(iEdge->_Faces[0], iEdge->_Faces[1]);
   std::swap(iEdge->_Sides[0], iEdge->_Sides[1]);
@@ -232,6 +244,7 @@ QorNepDiag QorNepMeshImpl::SwapEdgeFaces(QorNepEdge* iEdge) {
   if (!iEdge) return Fail(QorNepDiag::NullInputEdge);
   if (!OwnsLive(iEdge)) return Fail(QorNepDiag::CellOfOtherMesh);
   if (iEdge->_Faces[0] && !iEdge->_Faces[1]) return Fail(QorNepDiag::IncompatibleTopology);
+  LogChange(iEdge);
   if (iEdge->_Faces[0]) {
     // The faces change slots and the edge follows its new first face (which
     // turns it over, unless both faces run it the same way).
@@ -300,28 +313,122 @@ void QorNepMeshImpl::SetDetailsInLocalFrame(unsigned char iLocal) {
 // Update and verification
 
 QorNepDiag QorNepMeshImpl::Update() {
-  for (int i = 1; i <= _EdgeList.Size(); ++i) {
-    QorNepEdge* edge = _EdgeList[i];
-    if (edge && !edge->_Faces[0] && !edge->_Faces[1]) {
-      QorNepEdge* doomed = edge;
-      RemoveEdge(doomed);
-    }
+  // Unused edges first: their removal may leave vertices unused in turn.
+  QorListPtrQorNepEdge edges;
+  QorListPtrQorNepVertex vertices;
+  GetUnusedCells(edges, vertices);
+  for (int i = 1; i <= edges.Size(); ++i) {
+    QorNepEdge* doomed = edges[i];
+    RemoveEdge(doomed);
   }
-  for (int i = 1; i <= _VertexList.Size(); ++i) {
-    QorNepVertex* vertex = _VertexList[i];
-    if (vertex && vertex->_Edges.Size() == 0) {
-      QorNepVertex* doomed = vertex;
-      RemoveVertex(doomed);
-    }
+  if (edges.Size() > 0) GetUnusedCells(edges, vertices);
+  for (int i = 1; i <= vertices.Size(); ++i) {
+    QorNepVertex* doomed = vertices[i];
+    RemoveVertex(doomed);
   }
-  _FaceList.RemoveNulls();
-  _EdgeList.RemoveNulls();
-  _VertexList.RemoveNulls();
-  for (int i = 1; i <= _FaceList.Size(); ++i) _FaceList[i]->_ListPosition = i;
-  for (int i = 1; i <= _EdgeList.Size(); ++i) _EdgeList[i]->_ListPosition = i;
-  for (int i = 1; i <= _VertexList.Size(); ++i) _VertexList[i]->_ListPosition = i;
+  if (_FaceList.Size() != _NbFaces) _FaceList.RemoveNulls();
+  if (_EdgeList.Size() != _NbEdges) _EdgeList.RemoveNulls();
+  if (_VertexList.Size() != _NbVertices) _VertexList.RemoveNulls();
   _Diag = QorNepDiag::Success;
   return QorNepDiag::Success;
+}
+
+// ---------------------------------------------------------------------------
+// Change record and unused cells
+
+void QorNepMeshImpl::StopLog() {
+  _LogActive = false;
+  _LogCount = 0;
+  std::vector<QorNepFace*>().swap(_LoggedFaces);
+  std::vector<QorNepEdge*>().swap(_LoggedEdges);
+  std::vector<QorNepVertex*>().swap(_LoggedVertices);
+}
+
+void QorNepMeshImpl::MarkChecked() {
+  StopLog();
+  if (++_LogStamp == 0) {
+    // After a wrap-around old stamps could pass for the new one.
+    auto clear = [](QorNepCell* iCell) { iCell->_Logged = 0; };
+    _VertexPool.ForEach(clear);
+    _EdgePool.ForEach(clear);
+    _FacePool.ForEach(clear);
+    _LogStamp = 1;
+  }
+  // Past this many changes, looking at everything costs less.
+  _LogLimit = 1024 + static_cast<std::size_t>(_NbFaces) + static_cast<std::size_t>(_NbEdges) +
+              static_cast<std::size_t>(_NbVertices);
+  _CheckedSerial = _SerialCounter;
+  _LogActive = true;
+}
+
+bool QorNepMeshImpl::GetChangesSinceCheck(QorListPtrQorNepFace& oFaces, QorListPtrQorNepEdge& oEdges,
+                                          QorListPtrQorNepVertex& oVertices, QorNepFace*& oAnchor) const {
+  oFaces.RemoveAll();
+  oEdges.RemoveAll();
+  oVertices.RemoveAll();
+  oAnchor = nullptr;
+  if (!_LogActive) return false;
+  for (QorNepFace* face : _LoggedFaces)
+    if (OwnsLive(face)) oFaces.Append(face);
+  for (QorNepEdge* edge : _LoggedEdges)
+    if (OwnsLive(edge)) oEdges.Append(edge);
+  for (QorNepVertex* vertex : _LoggedVertices)
+    if (OwnsLive(vertex)) oVertices.Append(vertex);
+  // An older face among the changed ones keeps walks from the anchor short;
+  // else the first older face (older cells come first in the list).
+  auto older = [this](const QorNepFace* iFace) { return iFace && iFace->_Serial <= _CheckedSerial; };
+  for (int i = 1; i <= oFaces.Size() && !oAnchor; ++i)
+    if (older(oFaces[i])) oAnchor = oFaces[i];
+  for (int i = 1; i <= oEdges.Size() && !oAnchor; ++i)
+    for (QorNepFace* face : oEdges[i]->_Faces)
+      if (!oAnchor && older(face)) oAnchor = face;
+  for (int i = 1; i <= _FaceList.Size() && !oAnchor; ++i) {
+    QorNepFace* face = _FaceList[i];
+    if (face && face->_Serial > _CheckedSerial) break;
+    if (face) oAnchor = face;
+  }
+  return true;
+}
+
+int QorNepMeshImpl::GetUnusedCells(QorListPtrQorNepEdge& oEdges, QorListPtrQorNepVertex& oVertices) {
+  oEdges.RemoveAll();
+  oVertices.RemoveAll();
+  // Candidates that are still unused stay queued: they are handed out again
+  // until someone removes them or uses them.
+  auto sift = [this](auto& ioQueue, auto& oList, auto iUnused) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ioQueue.size(); ++i) {
+      auto* cell = ioQueue[i];
+      if (OwnsLive(cell) && iUnused(cell))
+        ioQueue[kept++] = cell;
+      else
+        cell->_MaybeUnused = 0;
+    }
+    ioQueue.resize(kept);
+    std::sort(ioQueue.begin(), ioQueue.end(), [](const QorNepCell* iA, const QorNepCell* iB) {
+      return iA->_Serial < iB->_Serial;
+    });
+    oList.Reserve(static_cast<int>(kept));
+    for (auto* cell : ioQueue) oList.Append(cell);
+  };
+  sift(_MaybeUnusedEdges, oEdges, [](const QorNepEdge* iEdge) { return !iEdge->_Faces[0] && !iEdge->_Faces[1]; });
+  sift(_MaybeUnusedVertices, oVertices, [](const QorNepVertex* iVertex) { return iVertex->_Edges.Size() == 0; });
+  return oEdges.Size() + oVertices.Size();
+}
+
+int QorNepMeshImpl::GetPosition(const QorNepCell* iCell) const {
+  if (!OwnsLive(iCell)) return 0;
+  QorNepCell* cell = const_cast<QorNepCell*>(iCell);
+  switch (cell->_CellType) {
+    case QorNepCell::FaceType:
+      return FindInList(_FaceList, static_cast<QorNepFace*>(cell));
+    case QorNepCell::EdgeType:
+      return FindInList(_EdgeList, static_cast<QorNepEdge*>(cell));
+    case QorNepCell::VertexType:
+      return FindInList(_VertexList, static_cast<QorNepVertex*>(cell));
+    default:
+      return 0;
+  }
 }
 
 QorNepDiag QorNepMeshImpl::Verification() const {

@@ -117,6 +117,11 @@ public:
   QorNepDiag PrepareForVisualisation() override { return QorNepDiag::Success; }
   QorNepDiag CheckForConversion() const override;
   QorNepDiag RemoveAttributes(const QorNepAttributesId* iId, const void* iKey) override;
+  void MarkChecked() override;
+  bool GetChangesSinceCheck(QorListPtrQorNepFace& oFaces, QorListPtrQorNepEdge& oEdges,
+                            QorListPtrQorNepVertex& oVertices, QorNepFace*& oAnchor) const override;
+  int GetUnusedCells(QorListPtrQorNepEdge& oEdges, QorListPtrQorNepVertex& oVertices) override;
+  int GetPosition(const QorNepCell* iCell) const override;
 
   // Copies every live cell of iSource into this empty mesh.
   QorNepDiag CopyFrom(const QorNepMeshImpl& iSource);
@@ -131,7 +136,10 @@ public:
 
   // Level-point bookkeeping (see QorNepMultiRes).
   void NoteStale(QorNepCell* iCell, int iLevel);
-  void NoteStaleAroundVertex(QorNepVertex* iVertex) { NoteStale(iVertex, 0); }
+  void NoteStaleAroundVertex(QorNepVertex* iVertex) {
+    LogChange(iVertex);
+    NoteStale(iVertex, 0);
+  }
   void NoteStaleAll();
   unsigned int _Generation = 1;
   // A fresh value for the cells' scratch marks: cells marked with it were
@@ -139,6 +147,14 @@ public:
   unsigned int NewMark() const;
   bool _AnyLevelComputed = false;
   std::vector<QorNepStaleSeed> _StaleSeeds;
+
+  // Change record since the last MarkChecked (see GetChangesSinceCheck).
+  void LogChange(QorNepFace* iFace) { LogCell(iFace, _LoggedFaces); }
+  void LogChange(QorNepEdge* iEdge) { LogCell(iEdge, _LoggedEdges); }
+  void LogChange(QorNepVertex* iVertex) { LogCell(iVertex, _LoggedVertices); }
+  // A cell that may have lost its last user (see GetUnusedCells).
+  void QueueMaybeUnused(QorNepEdge* iEdge) { QueueCell(iEdge, _MaybeUnusedEdges); }
+  void QueueMaybeUnused(QorNepVertex* iVertex) { QueueCell(iVertex, _MaybeUnusedVertices); }
 
 private:
   ~QorNepMeshImpl() override;
@@ -160,6 +176,22 @@ private:
   // room, else the first free one from the bottom (the highest tag stays).
   unsigned int NextTag();
   void ReverseFaceLoop(QorNepFace* iFace);
+
+  template <class T>
+  void LogCell(T* iCell, std::vector<T*>& ioLog) {
+    if (!_LogActive || !iCell || iCell->_Logged == _LogStamp) return;
+    iCell->_Logged = _LogStamp;
+    ioLog.push_back(iCell);
+    if (++_LogCount > _LogLimit) StopLog();
+  }
+  template <class T>
+  static void QueueCell(T* iCell, std::vector<T*>& ioQueue) {
+    if (!iCell || iCell->_MaybeUnused) return;
+    iCell->_MaybeUnused = 1;
+    ioQueue.push_back(iCell);
+  }
+  void StopLog();
+  unsigned long long NextSerial() { return ++_SerialCounter; }
 
   friend class QorNepVertex;
   friend class QorNepEdge;
@@ -184,18 +216,53 @@ private:
   unsigned char _DetailsLocked = 0;
   bool _Scratch = false;
   mutable unsigned int _MarkCounter = 0;
+  unsigned long long _SerialCounter = 0;
+
+  bool _LogActive = false;
+  unsigned int _LogStamp = 0;
+  std::size_t _LogCount = 0;
+  std::size_t _LogLimit = 0;
+  unsigned long long _CheckedSerial = 0;  // cells up to this one existed when checked
+  std::vector<QorNepFace*> _LoggedFaces;
+  std::vector<QorNepEdge*> _LoggedEdges;
+  std::vector<QorNepVertex*> _LoggedVertices;
+  std::vector<QorNepEdge*> _MaybeUnusedEdges;
+  std::vector<QorNepVertex*> _MaybeUnusedVertices;
 };
 
-// Position hints in the mesh's own lists. Callers may compact those lists
-// themselves, so a hint is checked before use and all hints of a list are
-// rebuilt when one turns out stale.
+// Position hints in the mesh's own lists. Cells enter a list at its end in
+// creation order and leave it as null entries that compaction squeezes out,
+// so a list stays sorted by serial: a stale hint falls back on a binary
+// search that steps over null entries. Only a list a caller reordered costs
+// a full walk, which also refreshes every hint.
 
 template <class T>
 int QorNepMeshImpl::FindInList(QorNepPtrList<T>& ioList, T* iCell) {
+  const int size = ioList.Size();
   const int hint = iCell->_ListPosition;
-  if (hint >= 1 && hint <= ioList.Size() && ioList[hint] == iCell) return hint;
+  if (hint >= 1 && hint <= size && ioList[hint] == iCell) return hint;
+  const unsigned long long serial = iCell->_Serial;
+  int low = 1, high = size;
+  while (low <= high) {
+    const int middle = low + (high - low) / 2;
+    int probe = middle;
+    while (probe >= low && !ioList[probe]) --probe;
+    if (probe < low) {
+      low = middle + 1;
+      continue;
+    }
+    T* cell = ioList[probe];
+    if (cell == iCell) {
+      iCell->_ListPosition = probe;
+      return probe;
+    }
+    if (cell->_Serial < serial)
+      low = middle + 1;
+    else
+      high = probe - 1;
+  }
   int found = 0;
-  for (int i = 1; i <= ioList.Size(); ++i) {
+  for (int i = 1; i <= size; ++i) {
     T* cell = ioList[i];
     if (!cell) continue;
     cell->_ListPosition = i;

@@ -8,6 +8,7 @@
 #include "QorNepMesh.h"
 #include "QorNepMultiResTypes.h"
 #include "QorNepVertex.h"
+#include "QorTestEditors.h"
 #include "QorTestMeshes.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,8 @@ using qortest::Vertices;
 
 namespace {
 
-struct EditorReleaser {
-  void operator()(QorTavMeshTopoModifOperator* iEditor) const {
-    if (iEditor) iEditor->Release();
-  }
-};
-using EditorPtr = std::unique_ptr<QorTavMeshTopoModifOperator, EditorReleaser>;
-
-EditorPtr MakeEditor(QorNepMesh* iMesh) { return EditorPtr(QorTavCreateMeshTopoModifOperator(iMesh)); }
+using qortest::EditorPtr;
+using qortest::MakeEditor;
 
 using Vector = std::vector<double>;
 

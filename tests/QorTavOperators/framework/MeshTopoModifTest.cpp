@@ -8,6 +8,7 @@
 #include "QorNepFace.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorTestEditors.h"
 #include "QorTestMeshes.h"
 #include "QorTestTraces.h"
 
@@ -34,16 +35,10 @@ using qortest::Vertices;
 
 namespace {
 
-struct EditorReleaser {
-  void operator()(QorTavMeshTopoModifOperator* iEditor) const {
-    if (iEditor) iEditor->Release();
-  }
-};
-using EditorPtr = std::unique_ptr<QorTavMeshTopoModifOperator, EditorReleaser>;
+using qortest::EditorPtr;
+using qortest::MakeEditor;
 template <class T>
-using ProbePtr = std::unique_ptr<T, EditorReleaser>;
-
-EditorPtr MakeEditor(QorNepMesh* iMesh) { return EditorPtr(QorTavCreateMeshTopoModifOperator(iMesh)); }
+using ProbePtr = std::unique_ptr<T, qortest::EditorReleaser>;
 
 const char kWarning[] = "Warning: les checks sont d\xE9sactiv\xE9s au niveau g\xE9om\xE9trique\n";
 
@@ -195,6 +190,15 @@ public:
   QorNepDiag RemoveAttributes(const QorNepAttributesId* iId, const void* iKey) override {
     return _Inner->RemoveAttributes(iId, iKey);
   }
+  void MarkChecked() override { _Inner->MarkChecked(); }
+  bool GetChangesSinceCheck(QorListPtrQorNepFace& oFaces, QorListPtrQorNepEdge& oEdges,
+                            QorListPtrQorNepVertex& oVertices, QorNepFace*& oAnchor) const override {
+    return _Inner->GetChangesSinceCheck(oFaces, oEdges, oVertices, oAnchor);
+  }
+  int GetUnusedCells(QorListPtrQorNepEdge& oEdges, QorListPtrQorNepVertex& oVertices) override {
+    return _Inner->GetUnusedCells(oEdges, oVertices);
+  }
+  int GetPosition(const QorNepCell* iCell) const override { return _Inner->GetPosition(iCell); }
 
 private:
   QorNepMesh* _Inner;

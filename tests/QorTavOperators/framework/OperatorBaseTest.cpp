@@ -89,6 +89,14 @@ public:
   QorNepDiag PrepareForVisualisation() override { return QorNepDiag::Failed; }
   QorNepDiag CheckForConversion() const override { return QorNepDiag::Failed; }
   QorNepDiag RemoveAttributes(const QorNepAttributesId*, const void*) override { return QorNepDiag::Failed; }
+  void MarkChecked() override {}
+  bool GetChangesSinceCheck(QorListPtrQorNepFace&, QorListPtrQorNepEdge&, QorListPtrQorNepVertex&,
+                            QorNepFace*& oAnchor) const override {
+    oAnchor = nullptr;
+    return false;
+  }
+  int GetUnusedCells(QorListPtrQorNepEdge&, QorListPtrQorNepVertex&) override { return 0; }
+  int GetPosition(const QorNepCell*) const override { return 0; }
 };
 
 // One call received by the recording mesh-editing object.
