@@ -28,19 +28,26 @@ class QorNepMesh;
 
 namespace QorTavInternal {
 
+// Step 2: the given mesh-editing object with one more reference, or a new
+// one on iMeshForNew; null when none can be made. The caller releases the
+// reference once the operator holds its own.
+inline QorTavMeshTopoModifOperator* TakeTopoModif(QorTavMeshTopoModifOperator* iTopoModifOperator,
+                                                  QorNepMesh* iMeshForNew) {
+  if (iTopoModifOperator) {
+    iTopoModifOperator->AddRef();
+    return iTopoModifOperator;
+  }
+  return QorTavCreateMeshTopoModifOperator(iMeshForNew);
+}
+
 // Steps 2 to 4: a mesh-editing object is always found or made, whatever the
 // mesh (null included), so that a factory with rules of its own about the
 // mesh can still share the reference handling.
 template <class Impl, class... Args>
 Impl* CreateOperatorOnTopoModif(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iTopoModifOperator,
                                 Args&&... iArgs) {
-  QorTavMeshTopoModifOperator* topoModif = iTopoModifOperator;
-  if (topoModif) {
-    topoModif->AddRef();
-  } else {
-    topoModif = QorTavCreateMeshTopoModifOperator(iMesh);
-    if (!topoModif) return nullptr;
-  }
+  QorTavMeshTopoModifOperator* topoModif = TakeTopoModif(iTopoModifOperator, iMesh);
+  if (!topoModif) return nullptr;
   Impl* result = new (std::nothrow) Impl(iMesh, topoModif, std::forward<Args>(iArgs)...);
   topoModif->Release();
   return result;

@@ -1,1 +1,0 @@
-// Anchors the module's shared library; its classes live in the files beside this one.

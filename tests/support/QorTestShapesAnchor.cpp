@@ -1,1 +1,0 @@
-// Keeps the shape fixtures' library non-empty before its first fixture lands.
