@@ -28,7 +28,12 @@ public:
     EvaluationThirdDerivUV2 = 9,
     EvaluationThirdDerivV3 = 10
   };
-  static const Commands sFlagsForEval[11];
+  // Defined here rather than in the library, so that no exported data
+  // symbol stands behind it.
+  static constexpr Commands sFlagsForEval[11] = {
+      CommandPoint,       CommandFirstDeriv,  CommandFirstDeriv,  CommandNormal,
+      CommandSecondDeriv, CommandSecondDeriv, CommandSecondDeriv, CommandThirdDeriv,
+      CommandThirdDeriv,  CommandThirdDeriv,  CommandThirdDeriv};
 
   // The point only.
   QorTavEvalCommand() : _Mask(CommandPoint) {}

@@ -4,11 +4,6 @@
 #include "QorTavEvalLocation.h"
 #include "QorTavEvalResult.h"
 
-const QorTavEvalCommand::Commands QorTavEvalCommand::sFlagsForEval[11] = {
-    CommandPoint,       CommandFirstDeriv,  CommandFirstDeriv,  CommandNormal,
-    CommandSecondDeriv, CommandSecondDeriv, CommandSecondDeriv, CommandThirdDeriv,
-    CommandThirdDeriv,  CommandThirdDeriv,  CommandThirdDeriv};
-
 QorTavEvalLocation::QorTavEvalLocation(QorNepFace* iFace, QorNepVertex* iVertex, int iLevel) {
   if (!iFace || !iVertex) return;
   const int corner = iFace->GetVertexIndex(iVertex);

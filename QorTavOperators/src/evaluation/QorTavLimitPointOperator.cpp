@@ -1,0 +1,108 @@
+// The limit points of a face's level grid, evaluated point by point through
+// the multi-resolution evaluator.
+#include "QorTavLimitPointOperator.h"
+
+#include "QorMathPoint.h"
+#include "QorNepFace.h"
+#include "QorNepMRSubdivisionOperator.h"
+#include "QorTavEvalCommand.h"
+#include "QorTavEvalLocation.h"
+#include "QorTavEvalResult.h"
+#include "QorTavLimitPointMasks.h"
+#include "QorTavMultiEvaluator.h"
+
+namespace {
+
+// What a point not evaluated holds after a failure.
+constexpr double kNotEvaluated = 15.0;
+
+}  // namespace
+
+QorTavLimitPointOperator::QorTavLimitPointOperator(QorNepFace* iFace, double* ioPoints, int iSize, int iLevel,
+                                                   int iDaughter)
+    : _Face(iFace),
+      _TabPoints(ioPoints),
+      _Level(iLevel),
+      _Daughter(static_cast<unsigned short>(iDaughter)),
+      _TabSize(iSize),
+      _Diag(QorNepDiag::Success) {}
+
+QorTavLimitPointOperator::~QorTavLimitPointOperator() {
+  _Face = nullptr;
+  _TabPoints = nullptr;
+}
+
+QorTavLimitPointOperator& QorTavLimitPointOperator::operator=(const QorTavLimitPointOperator& iOther) {
+  _Face = iOther._Face;
+  _TabPoints = iOther._TabPoints;
+  _Level = iOther._Level;
+  _Daughter = iOther._Daughter;
+  _TabSize = iOther._TabSize;
+  _Diag = iOther._Diag;
+  return *this;
+}
+
+QorNepDiag QorTavLimitPointOperator::Run() {
+  _Diag = InitRun();
+  return _Diag;
+}
+
+QorNepDiag QorTavLimitPointOperator::SetDiag(QorNepDiag iDiag) {
+  _Diag = iDiag;
+  return iDiag;
+}
+
+QorNepDiag QorTavLimitPointOperator::InitRun() {
+  if (!_Face) return SetDiag(QorNepDiag::NullInputFace);
+  if (!_TabPoints) return SetDiag(QorNepDiag::NullArgument);
+  // Above the kernel's highest level the grid's length would not even fit
+  // the integer that carries it.
+  if (_Level < 1 || _Level > QorNepMaxSubdivisionLevel) return SetDiag(QorNepDiag::InvalidValue);
+  const bool isQuad = _Face->IsQuad() != 0;
+  int daughter = 0;
+  if (!isQuad) {
+    if (_Face->GetNbEdges() != 3) return SetDiag(QorNepDiag::Failed);
+    if (_Daughter < 1 || _Daughter > 3) return SetDiag(QorNepDiag::InvalidValue);
+    daughter = _Daughter;
+  }
+  const int n = isQuad ? 1 << _Level : 1 << (_Level - 1);
+  if (_TabSize != 3 * (n + 1) * (n + 1)) return SetDiag(QorNepDiag::InvalidListSize);
+
+  for (int i = 0; i < _TabSize; ++i) _TabPoints[i] = kNotEvaluated;
+  QorTavMultiEvaluator* evaluator = QorTavCreateMultiEvaluator(QorTavEvalCommand());
+  if (!evaluator) return SetDiag(QorNepDiag::NullObject);
+  // u outside, v inside: the order of the array, and one grid of the
+  // evaluator's cache for the whole face.
+  for (int u = 0; u <= n; ++u)
+    for (int v = 0; v <= n; ++v) {
+      QorTavEvalResult result;
+      if (evaluator->Eval(QorTavEvalLocation(_Face, _Level, u, v, daughter), result) != QorNepDiag::Success) {
+        delete evaluator;
+        return SetDiag(QorNepDiag::Failed);
+      }
+      QorMathPoint point;
+      result.GetPoint(point);
+      double* out = _TabPoints + 3 * (u * (n + 1) + v);
+      out[0] = point.X();
+      out[1] = point.Y();
+      out[2] = point.Z();
+    }
+  delete evaluator;
+  return SetDiag(QorNepDiag::Success);
+}
+
+QorNepDiag QorTavLimitPointOperator::ComputeInnerPointsForQuadFace() {
+  return QorTavInternal::LimitMaskInnerPointsOfQuad({_Face, _TabPoints, _TabSize, _Level, 0});
+}
+
+QorNepDiag QorTavLimitPointOperator::ComputeInnerPointsForTriangularFace() {
+  return QorTavInternal::LimitMaskInnerPointsOfSonQuad({_Face, _TabPoints, _TabSize, _Level, _Daughter});
+}
+
+QorNepDiag QorTavLimitPointOperator::ComputeBorderPointsForQuadFace() {
+  return QorTavInternal::LimitMaskBorderPointsOfQuad({_Face, _TabPoints, _TabSize, _Level, 0});
+}
+
+QorNepDiag QorTavLimitPointOperator::ComputeBorderPointsForTriangularFace() {
+  return QorTavInternal::LimitMaskBorderPointsOfSonQuad({_Face, _TabPoints, _TabSize, _Level, _Daughter});
+}

@@ -1,0 +1,38 @@
+#ifndef QORTAVVERTEXNORMALRULES_H
+#define QORTAVVERTEXNORMALRULES_H
+
+// The vertex-normal rules behind NormalAtVertex, shared with the
+// multi-resolution evaluator's fallback at extraordinary and sharp vertices.
+// Each returns 0 on success, 2 for a level below 1 and 1 otherwise; the
+// normal is written only on success.
+
+#include "QorMathVector.h"
+
+class QorNepFace;
+class QorNepVertex;
+
+namespace QorTavInternal {
+
+// The exact limit normal of a smooth vertex (at most one unsmoothed
+// semi-sharp edge, at least three edges), on the NormalFace side.
+int ComputeNormalAtSmoothVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel);
+
+// The normal of the only sector of a sharp vertex, on the NormalFace side of
+// the sector's faces.
+int ComputeNormalAtSharpVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel, double iTolerance);
+
+// The normal of the sector of a sharp vertex that holds the face, on the
+// face's NormalFace side.
+int ComputeNormalInFaceSector(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNormal, int iLevel);
+
+// The two limit tangents of a smooth vertex of valence iValence from its
+// level-L ring: iEdgePoints[k] the point next to the vertex on the k-th edge
+// in turning order, iFacePoints[k] the point diagonal to it in the face
+// between edges k and k+1 (3 doubles a point). oT1 is oT0 turned by one
+// edge. The vertex itself has weight 0 in both. False below valence 3.
+bool SmoothLimitTangents(int iValence, const double* iEdgePoints, const double* iFacePoints, QorMathVector& oT0,
+                         QorMathVector& oT1);
+
+}  // namespace QorTavInternal
+
+#endif
