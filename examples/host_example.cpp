@@ -1,6 +1,7 @@
-// The example host program: builds a closed control mesh cell by cell
-// through the library's mesh-editing object, runs an operator on it through
-// the run protocol, refines it, and writes the control mesh and the refined
+// The example host program: the road of one request. It builds the
+// library's smooth box, creases its top rim through the mesh-editing
+// object, extrudes one face and then a group of faces with the face extrusion,
+// checks the mesh, refines it, and writes the control mesh and the refined
 // mesh as OBJ files that any viewer opens.
 //
 //   qortav_example <output directory>
@@ -8,52 +9,85 @@
 #include "QorNepFace.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorTavExtrudeFacesOperator.h"
 #include "QorTavMeshTopoModifOperator.h"
-#include "QorTavNothingToDoOperator.h"
+#include "QorTavPrimitiveCreationOperator.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-// A cube with one crease (its top rim fully sharp, the rest smooth), built
-// through the mesh-editing object as an operator would.
-QorNepDiag BuildControlMesh(QorTavMeshTopoModifOperator* iEditor) {
-  const double corners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-  std::vector<QorNepVertex*> vertices;
-  for (const auto& corner : corners) {
-    QorNepVertex* vertex = nullptr;
-    const QorNepDiag diag = iEditor->CreateVertex(corner, vertex);
-    if (diag != QorNepDiag::Success) return diag;
-    vertices.push_back(vertex);
-  }
-  std::unordered_map<int, QorNepEdge*> edges;
-  for (const auto& face : faces) {
-    QorListPtrQorNepEdge loop;
-    for (int k = 0; k < 4; ++k) {
-      const int a = face[k], b = face[(k + 1) % 4];
-      const int key = a < b ? a * 8 + b : b * 8 + a;
-      QorNepEdge*& edge = edges[key];
-      if (!edge) {
-        const QorNepDiag diag =
-            iEditor->CreateEdge(vertices[static_cast<std::size_t>(a)], vertices[static_cast<std::size_t>(b)], edge);
-        if (diag != QorNepDiag::Success) return diag;
-      }
-      loop.Append(edge);
+// The library's smooth box (the cube cage [-1, 1]^3 of 8 vertices) in a new
+// mesh handed to the mesh-editing object; the caller owns
+// the returned reference. Null when the primitive could not be built.
+QorNepMesh* BuildBox(QorTavMeshTopoModifOperator* iEditor) {
+  std::unique_ptr<QorTavPrimitiveCreationOperator> box(QorTavCreatePrimitiveCreationOperator(iEditor));
+  if (!box) return nullptr;
+  box->SetPrimitiveType(0);
+  box->SetNbSegments(4);
+  const QorNepDiag diag = box->Run();
+  std::printf("smooth box: %s\n", ToString(diag));
+  return diag == QorNepDiag::Success ? box->GetResultMesh() : nullptr;
+}
+
+// The face whose centre lies furthest along iDirection.
+QorNepFace* FaceTowards(const QorNepMesh* iMesh, const double* iDirection) {
+  QorNepFace* best = nullptr;
+  double bestReach = 0.0;
+  const QorListPtrQorNepFace* faces = iMesh->GetFaces();
+  for (int i = 1; i <= faces->Size(); ++i) {
+    QorNepFace* face = (*faces)[i];
+    double reach = 0.0;
+    for (int k = 1; k <= face->GetNbEdges(); ++k) {
+      const double* p = face->GetVertex(k)->GetCoordinates();
+      reach += p[0] * iDirection[0] + p[1] * iDirection[1] + p[2] * iDirection[2];
     }
-    QorNepFace* created = nullptr;
-    const QorNepDiag diag = iEditor->CreateFace(loop, created);
-    if (diag != QorNepDiag::Success) return diag;
+    reach /= face->GetNbEdges();
+    if (!best || reach > bestReach) {
+      best = face;
+      bestReach = reach;
+    }
   }
-  for (auto& entry : edges) {
-    const int a = entry.first / 8, b = entry.first % 8;
-    if (a >= 4 && b >= 4) iEditor->SetSharpnessOnEdge(entry.second, 999);
+  return best;
+}
+
+const char* ResultName(QorNepXtrudeFacesResultType iResult) {
+  switch (iResult) {
+    case QorNepXtrudeFacesResultType::Filled: return "filled";
+    case QorNepXtrudeFacesResultType::Joined: return "joined";
+    case QorNepXtrudeFacesResultType::Merged: return "merged";
+    case QorNepXtrudeFacesResultType::ExtrudedByGroup: return "extruded by group";
+    case QorNepXtrudeFacesResultType::ExtrudedEachFace: return "extruded face by face";
+    case QorNepXtrudeFacesResultType::Mixed: return "mixed";
+    default: return "nothing";
   }
-  return QorNepDiag::Success;
+}
+
+// One request: the face extrusion on the host's mesh and mesh-editing
+// object, the faces handed over, the options set, Run, the results read.
+// iPure 0 lets the operator fill, join or merge small groups and choose the
+// length itself; 1 extrudes by group with iLength.
+QorNepDiag ExtrudeFaces(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iEditor, const std::vector<QorNepFace*>& iFaces,
+                        int iPure, double iLength) {
+  std::unique_ptr<QorTavExtrudeFacesOperator> op(QorTavCreateExtrudeFacesOperator(iMesh, iEditor));
+  if (!op) return QorNepDiag::NullObject;
+  QorListPtrQorNepFace faces;
+  for (QorNepFace* face : iFaces) faces.Append(face);
+  op->AddFaces(&faces);
+  op->SetPureExtrusion(iPure);
+  op->SetLength(iLength);
+  const QorNepDiag diag = op->Run();
+  double length = 0.0;
+  unsigned char closed = 0;
+  op->GetLength(length);
+  op->GetCloseXtrude(closed);
+  std::printf("extruded %d face(s): %s, result %s, length used %g, closed %d\n", static_cast<int>(iFaces.size()),
+              ToString(diag), ResultName(op->GetResultType()), length, closed);
+  return diag;
 }
 
 bool WriteControlMesh(const QorNepMesh* iMesh, const std::string& iPath) {
@@ -128,23 +162,29 @@ bool WriteRefinedMesh(const QorNepMesh* iMesh, int iLevel, const std::string& iP
 
 int main(int argc, char** argv) {
   const std::string directory = argc > 1 ? argv[1] : ".";
-  QorNepMesh* mesh = QorNepCreateMesh();
-  QorTavMeshTopoModifOperator* editor = mesh ? QorTavCreateMeshTopoModifOperator(mesh) : nullptr;
-  if (!editor) {
-    std::fprintf(stderr, "could not create the mesh and its mesh-editing object\n");
-    if (mesh) mesh->Release();
+  QorTavMeshTopoModifOperator* editor = QorTavCreateMeshTopoModifOperator(nullptr);
+  QorNepMesh* mesh = editor ? BuildBox(editor) : nullptr;
+  if (!mesh) {
+    std::fprintf(stderr, "could not build the box and its mesh-editing object\n");
+    if (editor) editor->Release();
     return 1;
   }
-  QorNepDiag diag = BuildControlMesh(editor);
-  if (diag == QorNepDiag::Success) {
-    // An operator sharing the mesh and the mesh-editing object: its run ends
-    // with the mesh check every operator run ends with.
-    QorTavNothingToDoOperator* check = QorTavCreateNothingToDoOperator(mesh, editor);
-    diag = check ? check->Run() : QorNepDiag::NullObject;
-    delete check;
-  }
+  const double up[3] = {0, 0, 1}, front[3] = {0, -1, 0}, right[3] = {1, 0, 0};
+  QorNepFace* top = FaceTowards(mesh, up);
+  // The top rim becomes a crease: fully sharp edges keep it square.
+  for (int k = 1; k <= top->GetNbEdges(); ++k) editor->SetSharpnessOnEdge(top->GetEdge(k), 999);
+  // The top face goes out by the length the operator chooses (its shortest
+  // side); then the front and right faces, which share an edge, go out
+  // together by half a unit, their common edge along both normals.
+  QorNepDiag diag = ExtrudeFaces(mesh, editor, {top}, 0, -1.0);
+  if (diag == QorNepDiag::Success)
+    diag = ExtrudeFaces(mesh, editor, {FaceTowards(mesh, front), FaceTowards(mesh, right)}, 1, 0.5);
+  // Every run ends with the library's mesh check; the host may repeat it,
+  // and ask the kernel too.
+  if (diag == QorNepDiag::Success) diag = editor->CheckCurrentMesh(0);
+  if (diag == QorNepDiag::Success) diag = mesh->Verification();
   if (diag != QorNepDiag::Success) {
-    std::fprintf(stderr, "the control mesh could not be built or checked: %s\n", ToString(diag));
+    std::fprintf(stderr, "the control mesh could not be built, extruded or checked: %s\n", ToString(diag));
     editor->Release();
     mesh->Release();
     return 1;
