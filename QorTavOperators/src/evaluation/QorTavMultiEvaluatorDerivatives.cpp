@@ -284,7 +284,7 @@ int QorTavMultiEvaluatorRv5::ComputeLimitNormalAtVertex(QorNepVertex* iVertex, Q
   const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
   if (error) return 1;
   const int kind = static_cast<int>(type);
-  if (kind >= 2 && (kind > 2 || nbSharp >= 2)) {
+  if (kind >= 2 && (kind > 2 || nbSharp >= 2) && QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) {
     QorMathVector normal;
     const int result = QorTavInternal::ComputeNormalInFaceSector(iVertex, iFace, normal, iLevel);
     // The sector rule answers on the NormalFace side; the evaluator's

@@ -7,11 +7,19 @@
 // normal is written only on success.
 
 #include "QorMathVector.h"
+#include "QorTavVertexNormals.h"
 
 class QorNepFace;
 class QorNepVertex;
 
 namespace QorTavInternal {
+
+// Whether the vertex is shaded with one normal per sector: it is sharp by
+// its type and some edge bounds a sector (a border edge, or a sharp edge
+// without the smoothing flag). A vertex whose sharp edges all keep the
+// smoothing flag (what a sharpness set without a sign leaves) has no sector
+// boundary and is shaded with the smooth rule, as across any smoothed edge.
+bool IsShadedSharp(QorNepVertex* iVertex, QorTavVertexType iType, int iNbSharp);
 
 // The exact limit normal of a smooth vertex (at most one unsmoothed
 // semi-sharp edge, at least three edges), on the NormalFace side.

@@ -246,13 +246,24 @@ bool SmoothLimitTangents(int iValence, const double* iEdgePoints, const double* 
   return true;
 }
 
-int ComputeNormalAtSmoothVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel) {
-  if (!iVertex || !iVertex->GetMesh()) return kRefused;
-  if (iLevel < 1) return kBadLevel;
-  if (iLevel > kMaxGridLevel) return kRefused;
-  int nbSharp = 0, error = 0;
-  const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
-  if (error || static_cast<int>(type) > 2 || (type == QorTavVertexType::Crease && nbSharp >= 2)) return kRefused;
+}  // namespace QorTavInternal
+
+namespace {
+
+// Whether some edge of the vertex bounds a sector of shading: a border edge,
+// or a sharp edge without the smoothing flag.
+bool HasSectorBound(const QorNepVertex* iVertex) {
+  const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+  const int n = edges ? edges->Size() : 0;
+  for (int j = 1; j <= n; ++j)
+    if ((*edges)[j] && BoundsSector((*edges)[j], 0)) return true;
+  return false;
+}
+
+// The limit normal of the smooth-vertex masks over the level-L ring, whatever
+// the sharpness of the edges.
+int SmoothRingNormal(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel) {
+  if (iLevel < 1 || iLevel > kMaxGridLevel) return kRefused;
   const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
   const int n = edges ? edges->Size() : 0;
   // The tangent masks need a ring of at least three edges.
@@ -291,7 +302,7 @@ int ComputeNormalAtSmoothVertex(QorNepVertex* iVertex, QorMathVector& oNormal, i
   }
   QorMathVector t0, t1;
   if (result == kDone) {
-    SmoothLimitTangents(n, edgePoints, facePoints, t0, t1);
+    QorTavInternal::SmoothLimitTangents(n, edgePoints, facePoints, t0, t1);
     // In turning order t0 x t1 points to the NormalFace side of the faces.
     QorMathVector normal = t0.Cross(t1);
     if (normal.Normalize() > 0.0 && normal.SquareNorm() > 0.5) oNormal = normal;
@@ -300,6 +311,24 @@ int ComputeNormalAtSmoothVertex(QorNepVertex* iVertex, QorMathVector& oNormal, i
   if (edgePoints != smallEdges) delete[] edgePoints;
   if (facePoints != smallFaces) delete[] facePoints;
   return result;
+}
+
+}  // namespace
+
+namespace QorTavInternal {
+
+bool IsShadedSharp(QorNepVertex* iVertex, QorTavVertexType iType, int iNbSharp) {
+  return IsSharpKind(iType, iNbSharp) && HasSectorBound(iVertex);
+}
+
+int ComputeNormalAtSmoothVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel) {
+  if (!iVertex || !iVertex->GetMesh()) return kRefused;
+  if (iLevel < 1) return kBadLevel;
+  if (iLevel > kMaxGridLevel) return kRefused;
+  int nbSharp = 0, error = 0;
+  const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
+  if (error || static_cast<int>(type) > 2 || (type == QorTavVertexType::Crease && nbSharp >= 2)) return kRefused;
+  return SmoothRingNormal(iVertex, oNormal, iLevel);
 }
 
 int ComputeNormalInFaceSector(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNormal, int iLevel) {
@@ -402,7 +431,10 @@ int NormalAtVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel, do
   int nbSharp = 0, error = 0;
   const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
   if (error) return kRefused;
-  if (IsSharpKind(type, nbSharp)) return QorTavInternal::ComputeNormalAtSharpVertex(iVertex, oNormal, iLevel, iTolerance);
+  if (IsSharpKind(type, nbSharp)) {
+    if (!QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) return SmoothRingNormal(iVertex, oNormal, iLevel);
+    return QorTavInternal::ComputeNormalAtSharpVertex(iVertex, oNormal, iLevel, iTolerance);
+  }
   if (type == QorTavVertexType::Crease || iVertex->GetNbEdges() >= 3)
     return QorTavInternal::ComputeNormalAtSmoothVertex(iVertex, oNormal, iLevel);
   return kRefused;
@@ -420,6 +452,7 @@ int NormalAtVertex(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNor
     if (kind <= 1 && iVertex->GetNbEdges() < 3) return kRefused;
     if (kind <= 1 || (type == QorTavVertexType::Crease && nbSharp < 2))
       return QorTavInternal::ComputeNormalAtSmoothVertex(iVertex, oNormal, iLevel);
+    if (!QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) return SmoothRingNormal(iVertex, oNormal, iLevel);
     return QorTavInternal::ComputeNormalInFaceSector(iVertex, iFace, oNormal, iLevel);
   }
   const QorTavEvalLocation location(iFace, iVertex, iLevel);

@@ -276,6 +276,16 @@ TEST(VertexNormalsSides, NormalsWithAFaceLieOnTheNormalFaceSide) {
            }
          return mesh;
        }},
+      // Sharp edges that keep the smoothing flag bound no sector: the
+      // vertices on them are shaded smooth, and still get their normal.
+      {"flat sheet across a smoothed fully sharp line",
+       [] {
+         MeshPtr mesh = MakeSheet(3, 4, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, [](double, double) { return 0.0; });
+         for (QorNepEdge* edge : qortest::Edges(mesh.get()))
+           if (edge->GetStartVertex()->GetCoordinates()[1] == 2.0 && edge->GetEndVertex()->GetCoordinates()[1] == 2.0)
+             edge->SetSharpness(999);
+         return mesh;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c._Name);
@@ -288,6 +298,15 @@ TEST(VertexNormalsSides, NormalsWithAFaceLieOnTheNormalFaceSide) {
           ASSERT_EQ(0, NormalAtVertex(face->GetVertex(k), face, normal, level, 0.001)) << level << " " << k;
           EXPECT_LT(Distance(normal, NormalFace(face)), 1e-10) << level << " " << k;
         }
+  }
+  // Without a face, the smoothed line's inner vertex has the plane's normal
+  // too.
+  {
+    MeshPtr sheet = cases[2]._Make();
+    QorNepVertex* vertex = qortest::Vertices(sheet.get())[2 * 4 + 1];
+    QorMathVector normal;
+    ASSERT_EQ(0, NormalAtVertex(vertex, normal, 1, 0.001));
+    EXPECT_LT(Distance(normal, NormalFace(qortest::Faces(sheet.get())[4])), 1e-10);
   }
   MeshPtr cube = MakeUnevenCube();
   for (int level = 1; level <= 3; ++level)
