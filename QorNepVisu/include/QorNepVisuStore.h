@@ -31,7 +31,8 @@
 //
 // The default bodies write "PAS d'implementation." to the modeler stream and
 // return 1 (DoYouNeed returns 0); the StoreFace with hasDetails forwards to
-// the other one, so that a store may override either. The library never
+// the other one, so that a store may override either (and bring the other
+// into scope with "using QorNepVisuStore::StoreFace;"). The library never
 // calls DoYouNeed nor the three file and statistics operations.
 class QORNEPVISU_API QorNepVisuStore {
 public:
