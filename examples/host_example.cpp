@@ -1,17 +1,22 @@
 // The example host program: the road of one request. It builds the
 // library's smooth box, creases its top rim through the mesh-editing
 // object, extrudes one face and then a group of faces with the face extrusion,
-// checks the mesh, refines it, and writes the control mesh and the refined
-// mesh as OBJ files that any viewer opens.
+// checks the mesh, refines it, and tessellates it for display with the
+// multi-resolution visualisation creator into its own store. It writes the
+// control mesh, the refined mesh and the tessellated surface (triangles with
+// normals, checked once written) as OBJ files that any viewer opens.
 //
 //   qortav_example <output directory>
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorNepVisuCreator.h"
 #include "QorTavExtrudeFacesOperator.h"
 #include "QorTavMeshTopoModifOperator.h"
 #include "QorTavPrimitiveCreationOperator.h"
+
+#include "ObjMeshStore.h"
 
 #include <cstdio>
 #include <memory>
@@ -158,6 +163,38 @@ bool WriteRefinedMesh(const QorNepMesh* iMesh, int iLevel, const std::string& iP
   return std::fclose(file) == 0;
 }
 
+// Displays the mesh as a host would: the multi-resolution creator chooses a
+// level per face so that no edge strays from the surface by more than the
+// sag, and pushes every face into the store, which writes them as one mesh
+// of triangles. The file is then read back and checked: well formed,
+// closed, in one piece and facing outwards, as the extruded box is.
+bool WriteTessellation(QorNepMesh* iMesh, double iSag, const std::string& iPath) {
+  std::unique_ptr<QorNepVisuCreator> creator(QorCreateVisuMultiResRep(iMesh));
+  if (!creator) return false;
+  creator->SetTesselationSag();
+  creator->SetTol(iSag);
+  ObjMeshStore store;
+  const int run = creator->Run(&store);
+  std::printf("tessellated with a sag of %g: %s, %d faces and %d edges stored\n", iSag, run == 0 ? "done" : "failed",
+              store.GetNbFaces(), store.GetNbEdges());
+  if (run != 0 || store.GetNbRefusedFaces() != 0 || !store.WriteObj(iPath)) return false;
+  std::printf("  %d vertices, %d triangles (%d turned to agree with the creator's normals)%s -> %s\n",
+              store.GetNbWrittenVertices(), store.GetNbWrittenTriangles(), store.GetNbTurnedTriangles(),
+              store.WasTurnedOutwards() ? ", all turned outwards" : "", iPath.c_str());
+  const ObjCheck check = CheckObjFile(iPath);
+  if (!check._WellFormed) {
+    std::fprintf(stderr, "%s is not well formed: %s\n", iPath.c_str(), check._Problem.c_str());
+    return false;
+  }
+  std::printf("  checked: %s, %d piece(s), Euler characteristic %d, enclosed volume %.4g, %d triangle(s) against "
+              "their normals\n",
+              check._Closed ? "closed" : "open", check._NbPieces, check._EulerCharacteristic, check._Volume,
+              check._NbAgainstNormals);
+  // The extruded box is a sphere: V - E + F = 2.
+  return check._Closed && check._NbPieces == 1 && check._EulerCharacteristic == 2 && check._Volume > 0.0 &&
+         check._NbAgainstNormals == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,14 +229,23 @@ int main(int argc, char** argv) {
   const int level = 4;
   const std::string control = directory + "/control.obj";
   const std::string refined = directory + "/refined-level" + std::to_string(level) + ".obj";
+  const std::string tessellated = directory + "/tessellated.obj";
   const bool written = WriteControlMesh(mesh, control) && WriteRefinedMesh(mesh, level, refined);
   std::printf("control mesh: %d faces, %d edges, %d vertices -> %s\n", mesh->GetNbFaces(), mesh->GetNbEdges(),
               mesh->GetNbVertices(), control.c_str());
   std::printf("refined to level %d: %d quads -> %s\n", level, mesh->GetNbFaces() << (2 * level), refined.c_str());
-  editor->Release();
-  mesh->Release();
   if (!written) {
     std::fprintf(stderr, "could not write the OBJ files in %s\n", directory.c_str());
+    editor->Release();
+    mesh->Release();
+    return 1;
+  }
+  // A sag of half a percent of the box's side of 2.
+  const bool displayed = WriteTessellation(mesh, 0.01, tessellated);
+  editor->Release();
+  mesh->Release();
+  if (!displayed) {
+    std::fprintf(stderr, "could not tessellate the mesh into %s\n", tessellated.c_str());
     return 1;
   }
   return 0;
