@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,8 @@ struct Case {
   double value;  // the level (uniform), the sag tolerance or the cone angle in degrees
   unsigned char maskPt;
 };
+// Named in test listings rather than dumped as bytes.
+void PrintTo(const Case& iCase, std::ostream* oOut) { *oOut << iCase.name; }
 
 struct Outcome {
   MeshPtr mesh;
@@ -222,6 +225,7 @@ struct UniformCase {
   int level;
   unsigned char maskPt;
 };
+void PrintTo(const UniformCase& iCase, std::ostream* oOut) { *oOut << iCase.name << " level " << iCase.level; }
 
 std::vector<UniformCase> UniformCases() {
   const std::pair<const char*, MeshPtr (*)()> meshes[] = {{"Cube", [] { return qortest::MakeCube(); }},
@@ -468,6 +472,7 @@ struct SagCase {
   double tolerance;
   unsigned char maskPt;
 };
+void PrintTo(const SagCase& iCase, std::ostream* oOut) { *oOut << iCase.name; }
 
 const SagCase kSagCases[] = {
     {"TorusLimitPoints", MakePlainTorus, 0.02, 1},
