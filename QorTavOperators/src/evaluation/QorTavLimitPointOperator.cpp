@@ -72,10 +72,11 @@ QorNepDiag QorTavLimitPointOperator::InitRun() {
   QorTavMultiEvaluator* evaluator = QorTavCreateMultiEvaluator(QorTavEvalCommand());
   if (!evaluator) return SetDiag(QorNepDiag::NullObject);
   // u outside, v inside: the order of the array, and one grid of the
-  // evaluator's cache for the whole face.
+  // evaluator's cache for the whole face. Only the point is asked for, so
+  // one result record serves every evaluation: each sets its point anew.
+  QorTavEvalResult result;
   for (int u = 0; u <= n; ++u)
     for (int v = 0; v <= n; ++v) {
-      QorTavEvalResult result;
       if (evaluator->Eval(QorTavEvalLocation(_Face, _Level, u, v, daughter), result) != QorNepDiag::Success) {
         delete evaluator;
         return SetDiag(QorNepDiag::Failed);
