@@ -56,11 +56,6 @@ QorNepVisuCreatorMultiRes::QorNepVisuCreatorMultiRes(QorNepMesh* iMesh)
       _NbCornerFans(0),
       _MaxLevelJump(kMaxLevelJump),
       _Faces(nullptr),
-      _CacheFace(nullptr),
-      _CacheGrid(nullptr),
-      _CacheLevel(-1),
-      _CacheDaughter(-1),
-      _CacheGridLength(0),
       _Sampler(nullptr),
       _CornerVertices(nullptr) {}
 
@@ -107,11 +102,7 @@ void QorNepVisuCreatorMultiRes::FreeWorkingArrays() {
   if (_Sampler) _Sampler->Clear();
   delete _Sampler;
   _Sampler = nullptr;
-  delete[] _CacheGrid;
-  _CacheGrid = nullptr;
-  _CacheGridLength = 0;
-  _CacheFace = nullptr;
-  _CacheLevel = _CacheDaughter = -1;
+  _LimitCache.Clear();
   for (QorNepVisuQuadGrid& grid : _LevelGrids) grid.Reset();
 }
 
@@ -138,8 +129,7 @@ int QorNepVisuCreatorMultiRes::RunFaces(QorNepVisuStore* iStore) {
   for (int f = 0; f < nbFaces; ++f) {
     QorNepFace* face = (*_Faces)[f + 1];
     // The next face's tables are on their way while this one is drawn.
-    const bool nextIsPlain = f + 1 < nbFaces && !_TransitionFlags[f + 1];
-    _Sampler->SetUpcomingFace(nullptr, 0); (void)nextIsPlain;
+    if (f + 1 < nbFaces && !_TransitionFlags[f + 1]) _Sampler->SetUpcomingFace((*_Faces)[f + 2], _FaceLevels[f + 1]);
     if (TessellateFace(f, face) != kDone || StoreFaceAndEdges(iStore, f, face) != kDone) return kFailed;
   }
   return kDone;

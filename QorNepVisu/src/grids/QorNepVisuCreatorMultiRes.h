@@ -114,13 +114,9 @@ private:
   int _MaxLevelJump;
   QorListPtrQorNepFace* _Faces;
   QorNepVisuArray<int> _TransitionFlags;
-  QorNepFace* _CacheFace;
-  double* _CacheGrid;
-  int _CacheLevel;
-  int _CacheDaughter;
+  QorNepVisuLimitGridCache _LimitCache;  // the one-grid cache of limit points
 
   // Working data of one Run besides the fields above.
-  int _CacheGridLength;
   QorNepVisuFaceSampler* _Sampler;
   // The sides of face f (0-based) occupy slots _FaceSlots[f] to
   // _FaceSlots[f+1]-1: per side the number of the face across it (0 on a

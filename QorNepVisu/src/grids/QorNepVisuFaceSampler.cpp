@@ -57,10 +57,6 @@ QorNepVisuFaceSampler::QorNepVisuFaceSampler(double iCosTol, int iDetailLevel, u
       _SagTol2(iSagTol * iSagTol),
       _DetailLevel(iDetailLevel),
       _MaskPt(iMaskPt),
-      _CacheFace(nullptr),
-      _CacheGrid(nullptr),
-      _CacheLevel(-1),
-      _CacheDaughter(-1),
       _ConeGrid(nullptr),
       _ConeGridLength(0),
       _ConeGridLevel(0),
@@ -69,12 +65,7 @@ QorNepVisuFaceSampler::QorNepVisuFaceSampler(double iCosTol, int iDetailLevel, u
 QorNepVisuFaceSampler::~QorNepVisuFaceSampler() { Clear(); }
 
 void QorNepVisuFaceSampler::Clear() {
-  delete[] _CacheGrid;
-  _CacheGrid = nullptr;
-  _CacheGridLength = 0;
-  _CacheFace = nullptr;
-  _CacheLevel = -1;
-  _CacheDaughter = -1;
+  _LimitCache.Clear();
   delete[] _ConeGrid;
   _ConeGrid = nullptr;
   _ConeGridLength = 0;
@@ -337,34 +328,31 @@ int QorNepVisuFaceSampler::ConeCornerLevel(QorNepFace* iFace, int iCorner, int& 
 
 int QorNepVisuFaceSampler::GetLimitPoint(QorNepFace* iFace, int iLevel, int iU, int iV, int iDaughter, double& oX,
                                          double& oY, double& oZ) {
+  return _LimitCache.Get(iFace, iLevel, iU, iV, iDaughter, oX, oY, oZ);
+}
+
+int QorNepVisuLimitGridCache::Get(QorNepFace* iFace, int iLevel, int iU, int iV, int iDaughter, double& oX,
+                                  double& oY, double& oZ) {
   if (!iFace || iLevel < 0) return kFailed;
-  // Level 0 has no limit grid of its own: its points sit on the level-1 grid.
   int level = iLevel, u = iU, v = iV;
   if (level == 0) level = 1, u *= 2, v *= 2;
   const bool quad = iFace->IsQuad() != 0;
   const int daughter = quad ? 0 : iDaughter;
-  const int side = GridSide(quad, level);
+  const int side = (quad ? 1 << level : 1 << (level - 1)) + 1;
   if (u < 0 || v < 0 || u >= side || v >= side) return kFailed;
-  if (iFace != _CacheFace || level != _CacheLevel || daughter != _CacheDaughter) {
+  if (iFace != _Face || level != _Level || daughter != _Daughter) {
     const long long length = 3LL * side * side;
-    if (length > INT_MAX) return kFailed;
-    if (length > _CacheGridLength) {
-      delete[] _CacheGrid;
-      _CacheGridLength = 0;
-      _CacheGrid = new (std::nothrow) double[static_cast<std::size_t>(length)];
-      if (!_CacheGrid) return kFailed;
-      _CacheGridLength = static_cast<int>(length);
-    }
     // The key is set only once the grid is whole, so that a failed fill is
     // never read as a cached grid.
-    _CacheFace = nullptr;
-    QorTavLimitPointOperator limit(iFace, _CacheGrid, static_cast<int>(length), level, daughter);
+    _Face = nullptr;
+    if (!_Grid.Reserve(length)) return kFailed;
+    QorTavLimitPointOperator limit(iFace, _Grid.Data(), static_cast<int>(length), level, daughter);
     if (limit.Run() != QorNepDiag::Success) return kFailed;
-    _CacheFace = iFace;
-    _CacheLevel = level;
-    _CacheDaughter = daughter;
+    _Face = iFace;
+    _Level = level;
+    _Daughter = daughter;
   }
-  const double* point = _CacheGrid + 3 * (u * side + v);
+  const double* point = _Grid.Data() + 3 * (u * side + v);
   oX = point[0];
   oY = point[1];
   oZ = point[2];

@@ -51,6 +51,34 @@ private:
   int _Capacity = 0;
 };
 
+// One grid of limit points kept between requests: the grid of the (face,
+// level, son quad) last asked for, filled again by the limit-point operator
+// when another grid is asked for. Level 0 has no limit grid of its own: its
+// points are read on the level-1 grid at (2u, 2v).
+class QorNepVisuLimitGridCache {
+public:
+  QorNepVisuLimitGridCache() = default;
+  QorNepVisuLimitGridCache(const QorNepVisuLimitGridCache&) = delete;
+  QorNepVisuLimitGridCache& operator=(const QorNepVisuLimitGridCache&) = delete;
+
+  // Frees the grid and forgets its key.
+  void Clear() {
+    _Grid.Free();
+    _Face = nullptr;
+    _Level = _Daughter = -1;
+  }
+  // The limit point (u, v) of the face (son quad iDaughter of a triangle)
+  // at iLevel: 0, or 1 for a null face, a point off the grid, memory
+  // exhausted or a grid the operator cannot fill.
+  int Get(QorNepFace* iFace, int iLevel, int iU, int iV, int iDaughter, double& oX, double& oY, double& oZ);
+
+private:
+  QorNepFace* _Face = nullptr;  // null while no whole grid is held
+  int _Level = -1;
+  int _Daughter = -1;
+  QorNepVisuArray<double> _Grid;
+};
+
 // The level-L grid of a four-sided face read straight from the kernel's
 // tables of the face, its four edges and its four vertices: the points
 // QorNepFace::GetPoint gives, without a lookup per point. Grid point (u, v),
@@ -243,17 +271,13 @@ private:
   double _SagTol2;
   int _DetailLevel;
   unsigned char _MaskPt;
-  QorNepFace* _CacheFace;
-  double* _CacheGrid;
-  int _CacheLevel;
-  int _CacheDaughter;
+  QorNepVisuLimitGridCache _LimitCache;  // the one-grid cache of limit points
   double* _ConeGrid;
   int _ConeGridLength;
   int _ConeGridLevel;
   int _FaceLOD;
 
-  // Storage behind the fields above and the scratch grids of one face.
-  int _CacheGridLength = 0;
+  // Scratch grids of one face.
   QorNepVisuArray<double> _SagGrid;      // limit points one level finer than the level tried
   QorNepVisuArray<QorMathPoint> _LevelPoints;  // points and normals handed out by the level-N grids
   QorNepVisuArray<QorMathVector> _LevelNormals;

@@ -5,7 +5,6 @@
 #include "QorMathVector.h"
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
-#include "QorTavLimitPointOperator.h"
 
 #include <algorithm>
 
@@ -162,34 +161,5 @@ int QorNepVisuNormalRules::OneRing(const QorNepFace* iFace, int iLevel, int iU, 
 // level-1 grid at (2u, 2v).
 int QorNepVisuCreatorMultiRes::GetLimitPoint(QorNepFace* iFace, int iLevel, int iU, int iV, int iSon, double& oX,
                                              double& oY, double& oZ) {
-  if (!iFace || iLevel < 0) return kFailed;
-  int level = iLevel, u = iU, v = iV;
-  if (level == 0) level = 1, u *= 2, v *= 2;
-  const bool quad = iFace->IsQuad() != 0;
-  const int son = quad ? 0 : iSon;
-  const int side = (quad ? 1 << level : 1 << (level - 1)) + 1;
-  if (u < 0 || v < 0 || u >= side || v >= side) return kFailed;
-  if (iFace != _CacheFace || level != _CacheLevel || son != _CacheDaughter) {
-    const long long length = 3LL * side * side;
-    if (length > INT_MAX) return kFailed;
-    if (length > _CacheGridLength) {
-      delete[] _CacheGrid;
-      _CacheGridLength = 0;
-      _CacheGrid = new (std::nothrow) double[static_cast<std::size_t>(length)];
-      if (!_CacheGrid) return kFailed;
-      _CacheGridLength = static_cast<int>(length);
-    }
-    // The key is set only once the grid is whole.
-    _CacheFace = nullptr;
-    QorTavLimitPointOperator limit(iFace, _CacheGrid, static_cast<int>(length), level, son);
-    if (limit.Run() != QorNepDiag::Success) return kFailed;
-    _CacheFace = iFace;
-    _CacheLevel = level;
-    _CacheDaughter = son;
-  }
-  const double* point = _CacheGrid + 3 * (u * side + v);
-  oX = point[0];
-  oY = point[1];
-  oZ = point[2];
-  return kDone;
+  return _LimitCache.Get(iFace, iLevel, iU, iV, iSon, oX, oY, oZ);
 }

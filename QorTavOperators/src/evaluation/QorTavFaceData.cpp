@@ -27,37 +27,13 @@ int BringFaceToLevel(QorNepFace* iFace, int iLevel) {
   return diag == QorNepDiag::Success ? kSuccess : kInvalid;
 }
 
-// Grid coordinates of point t (0..n) of the row one step inside side iSide
-// of a grid of side n+1, listed from the side's corner iSide towards corner
-// iSide+1.
-void RowCoordinates(int iSide, int iT, int iN, int& oU, int& oV) {
-  switch (iSide) {
-    case 1:
-      oU = iT;
-      oV = 1;
-      break;
-    case 2:
-      oU = iN - 1;
-      oV = iT;
-      break;
-    case 3:
-      oU = iN - iT;
-      oV = iN - 1;
-      break;
-    default:
-      oU = 1;
-      oV = iN - iT;
-      break;
-  }
-}
-
 // Points iFrom..iTo of that row of the face's grid (son quad iDaughter) into
 // the set from ioIndex on; a point the kernel does not give is the origin.
 void WriteRow(const QorNepFace* iFace, int iDaughter, int iSide, int iN, int iLevel, int iFrom, int iTo,
               QorMathSetOfPoints* oLine, int& ioIndex) {
   for (int t = iFrom; t <= iTo; ++t) {
     int u = 0, v = 0;
-    RowCoordinates(iSide, t, iN, u, v);
+    QorTavInternal::RowPoint(iSide, t, iN, u, v);
     const double* point = iFace->GetPoint(u, v, iLevel, iDaughter);
     oLine->SetPoint(point ? QorTavInternal::ToPoint(point) : QorMathPoint(), ioIndex++);
   }

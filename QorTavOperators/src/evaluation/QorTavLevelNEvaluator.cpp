@@ -13,6 +13,7 @@
 #include "QorTavEvalCommand.h"
 #include "QorTavEvalLocation.h"
 #include "QorTavFaceData.h"
+#include "QorTavLevelTables.h"
 #include "QorTavVertexNormals.h"
 
 #include <new>
@@ -33,44 +34,6 @@ constexpr int kMissing = -666;
 constexpr int kNoInput = 666;
 constexpr int kBadRequest = -1;
 
-// Grid coordinates of point t (0..n) of the row one step inside side iSide
-// of a grid of side n+1, listed from the side's corner iSide towards corner
-// iSide+1.
-void RowCoordinates(int iSide, int iT, int iN, int& oU, int& oV) {
-  switch (iSide) {
-    case 1:
-      oU = iT, oV = 1;
-      break;
-    case 2:
-      oU = iN - 1, oV = iT;
-      break;
-    case 3:
-      oU = iN - iT, oV = iN - 1;
-      break;
-    default:
-      oU = 1, oV = iN - iT;
-      break;
-  }
-}
-
-// Grid coordinates of position t along side iSide, from corner iSide on.
-void SideCoordinates(int iSide, int iT, int iN, int& oU, int& oV) {
-  switch (iSide) {
-    case 1:
-      oU = iT, oV = 0;
-      break;
-    case 2:
-      oU = iN, oV = iT;
-      break;
-    case 3:
-      oU = iN - iT, oV = iN;
-      break;
-    default:
-      oU = 0, oV = iN - iT;
-      break;
-  }
-}
-
 // Points iFrom..iTo of the row inside side iSide of the face's grid (son quad
 // iDaughter, side n) into the set from ioIndex on; a point the kernel does not
 // give is the origin.
@@ -78,7 +41,7 @@ void WriteRow(const QorNepFace* iFace, int iDaughter, int iSide, int iN, int iLe
               QorMathSetOfPoints& oRow, int& ioIndex) {
   for (int t = iFrom; t <= iTo; ++t) {
     int u = 0, v = 0;
-    RowCoordinates(iSide, t, iN, u, v);
+    QorTavInternal::RowPoint(iSide, t, iN, u, v);
     const double* point = iFace->GetPoint(u, v, iLevel, iDaughter);
     oRow.SetPoint(point ? QorMathPoint(point) : QorMathPoint(), ioIndex++);
   }
@@ -376,7 +339,7 @@ int QorTavLevelNEvaluatorImpl::EvalPointsAndNormalsOfFace(QorNepFace* iFace, Qor
     }
     for (int t = 1; t < n; ++t) {
       int u = 0, v = 0;
-      SideCoordinates(k, t, n, u, v);
+      QorTavInternal::SidePoint(k, t, n, u, v);
       const QorMathPoint& p = at(u, v);
       const int missing = kMissingDirection[k];
       QorMathVector d[4];

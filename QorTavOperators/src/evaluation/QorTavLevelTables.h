@@ -63,6 +63,30 @@ inline void SidePoint(int iSide, int iT, int iN, int& oU, int& oV) {
   }
 }
 
+// Grid coordinates of position t along the row one step inside side s
+// (1..4) of a grid of side n (v = 1, u = n-1, v = n-1, u = 1), listed from
+// the side's corner s towards corner s+1.
+inline void RowPoint(int iSide, int iT, int iN, int& oU, int& oV) {
+  switch (iSide) {
+    case 1:
+      oU = iT;
+      oV = 1;
+      break;
+    case 2:
+      oU = iN - 1;
+      oV = iT;
+      break;
+    case 3:
+      oU = iN - iT;
+      oV = iN - 1;
+      break;
+    default:
+      oU = 1;
+      oV = iN - iT;
+      break;
+  }
+}
+
 // Point t (1 .. 2^L - 1) of an edge's inner table read in the direction in
 // which iFace runs the edge: the table is in the edge's own orientation,
 // which is the direction of its first face.
