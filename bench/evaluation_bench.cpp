@@ -7,57 +7,17 @@
 #include "QorTavEvalResult.h"
 #include "QorTavMultiEvaluator.h"
 
-#include "QorNepEdge.h"
-#include "QorNepFace.h"
-#include "QorNepMesh.h"
-#include "QorNepVertex.h"
+#include "BenchMeshes.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
-
 namespace {
-
-// A torus of n x n quads (radii 3 and 1), with a bump of height so that no
-// two faces see the same geometry, built cell by cell through the kernel.
-QorNepMesh* BuildTorus(int iN) {
-  QorNepMesh* mesh = QorNepCreateMesh();
-  if (!mesh) return nullptr;
-  const double pi = std::acos(-1.0);
-  auto at = [&](int i, int j) { return static_cast<std::size_t>(((j + iN) % iN) * iN + (i + iN) % iN); };
-  std::vector<QorNepVertex*> v(static_cast<std::size_t>(iN * iN));
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      const double a = 2 * pi * i / iN, b = 2 * pi * j / iN;
-      const double r = 1.0 + 0.05 * std::sin(7 * a + 3 * b);
-      const double p[3] = {(3 + r * std::cos(b)) * std::cos(a), (3 + r * std::cos(b)) * std::sin(a), r * std::sin(b)};
-      v[at(i, j)] = mesh->CreateVertex(p);
-    }
-  std::vector<QorNepEdge*> along(v.size()), across(v.size());
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      along[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i + 1, j)]);
-      across[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i, j + 1)]);
-    }
-  QorListPtrQorNepEdge loop;
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      loop.RemoveAll();
-      loop.Append(along[at(i, j)]);
-      loop.Append(across[at(i + 1, j)]);
-      loop.Append(along[at(i, j + 1)]);
-      loop.Append(across[at(i, j)]);
-      mesh->CreateFace(loop);
-    }
-  return mesh;
-}
 
 // Every grid point of every face at level 3, face after face. The first
 // pass outside the timing lets the kernel compute its level-3 points.
 void EvaluateAllPoints(benchmark::State& ioState, bool iDerivatives) {
   const int n = static_cast<int>(ioState.range(0));
-  QorNepMesh* mesh = BuildTorus(n);
+  QorNepMesh* mesh = QorBench::BuildRippledTorus(n);
   QorTavEvalCommand command;
   if (iDerivatives) command.OrderEvalFirstDeriv();
   QorTavMultiEvaluator* evaluator = QorTavCreateMultiEvaluator(command);

@@ -13,44 +13,13 @@
 #include "QorNepVertex.h"
 #include "QorWekOutputCapture.h"
 
+#include "BenchMeshes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
 namespace {
-
-// An n x n grid of unit quads in the plane z = 0, built cell by cell through
-// the kernel, faces row by row.
-QorNepMesh* BuildGrid(int iN) {
-  QorNepMesh* mesh = QorNepCreateMesh();
-  if (!mesh) return nullptr;
-  const int side = iN + 1;
-  auto at = [side](int i, int j) { return static_cast<std::size_t>(j * side + i); };
-  std::vector<QorNepVertex*> v(static_cast<std::size_t>(side * side));
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i) {
-      const double p[3] = {double(i), double(j), 0.0};
-      v[at(i, j)] = mesh->CreateVertex(p);
-    }
-  std::vector<QorNepEdge*> along(v.size(), nullptr), across(v.size(), nullptr);
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i) {
-      if (i + 1 < side) along[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i + 1, j)]);
-      if (j + 1 < side) across[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i, j + 1)]);
-    }
-  QorListPtrQorNepEdge loop;
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      loop.RemoveAll();
-      loop.Append(along[at(i, j)]);
-      loop.Append(across[at(i + 1, j)]);
-      loop.Append(along[at(i, j + 1)]);
-      loop.Append(across[at(i, j)]);
-      mesh->CreateFace(loop);
-    }
-  return mesh;
-}
 
 // One extrusion request as a host makes it: by group, a fixed length.
 QorNepDiag Extrude(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iEditor, QorListPtrQorNepFace& iFaces) {
@@ -74,7 +43,7 @@ void BM_ExtrudeFacesOneByOne(benchmark::State& state) {
   QorWekOutputCapture warnings;
   for (auto _ : state) {
     state.PauseTiming();
-    QorNepMesh* mesh = BuildGrid(n);
+    QorNepMesh* mesh = QorBench::BuildQuadGrid(n);
     QorTavMeshTopoModifOperator* editor = mesh ? QorTavCreateMeshTopoModifOperator(mesh) : nullptr;
     if (!editor) {
       state.SkipWithError("no grid");
@@ -120,7 +89,7 @@ void BM_ExtrudeAllFacesAsOneGroup(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    QorNepMesh* mesh = BuildGrid(n);
+    QorNepMesh* mesh = QorBench::BuildQuadGrid(n);
     QorTavMeshTopoModifOperator* editor = mesh ? QorTavCreateMeshTopoModifOperator(mesh) : nullptr;
     if (!editor) {
       state.SkipWithError("no grid");
@@ -147,7 +116,7 @@ void BM_ExtrudeSeparateFacesInOneRun(benchmark::State& state) {
   long long count = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QorNepMesh* mesh = BuildGrid(n);
+    QorNepMesh* mesh = QorBench::BuildQuadGrid(n);
     QorTavMeshTopoModifOperator* editor = mesh ? QorTavCreateMeshTopoModifOperator(mesh) : nullptr;
     if (!editor) {
       state.SkipWithError("no grid");

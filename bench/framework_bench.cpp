@@ -7,61 +7,17 @@
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
 
+#include "BenchMeshes.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
-
 namespace {
-
-// An n x n grid of unit quads (iClosed: a torus of radii 3 and 1) built cell
-// by cell through the kernel.
-QorNepMesh* BuildQuadMesh(int iN, bool iClosed) {
-  QorNepMesh* mesh = QorNepCreateMesh();
-  if (!mesh) return nullptr;
-  const double pi = std::acos(-1.0);
-  const int side = iClosed ? iN : iN + 1;  // vertices per row
-  auto at = [&](int i, int j) {
-    if (iClosed) return static_cast<std::size_t>(((j + iN) % iN) * iN + (i + iN) % iN);
-    return static_cast<std::size_t>(j * side + i);
-  };
-  std::vector<QorNepVertex*> v(static_cast<std::size_t>(side * side));
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i) {
-      double p[3] = {double(i), double(j), 0.0};
-      if (iClosed) {
-        const double a = 2 * pi * i / iN, b = 2 * pi * j / iN;
-        p[0] = (3 + std::cos(b)) * std::cos(a);
-        p[1] = (3 + std::cos(b)) * std::sin(a);
-        p[2] = std::sin(b);
-      }
-      v[at(i, j)] = mesh->CreateVertex(p);
-    }
-  // Edge (i, j) -> (i+1, j) and (i, j) -> (i, j+1).
-  std::vector<QorNepEdge*> along(v.size(), nullptr), across(v.size(), nullptr);
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i) {
-      if (iClosed || i + 1 < side) along[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i + 1, j)]);
-      if (iClosed || j + 1 < side) across[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i, j + 1)]);
-    }
-  QorListPtrQorNepEdge loop;
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      loop.RemoveAll();
-      loop.Append(along[at(i, j)]);
-      loop.Append(across[at(i + 1, j)]);
-      loop.Append(along[at(i, j + 1)]);
-      loop.Append(across[at(i, j)]);
-      mesh->CreateFace(loop);
-    }
-  return mesh;
-}
 
 // AddFaces of an n x n quad grid into an empty mesh, with the new faces and
 // the four pairing tables; items are faces copied.
 void BM_AddFaces(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  QorNepMesh* source = BuildQuadMesh(n, false);
+  QorNepMesh* source = QorBench::BuildQuadGrid(n);
   if (!source) {
     state.SkipWithError("no source mesh");
     return;
@@ -91,7 +47,7 @@ BENCHMARK(BM_AddFaces)->RangeMultiplier(2)->Range(32, 316)->Unit(benchmark::kMil
 // faces checked.
 void BM_CheckCurrentMesh(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  QorNepMesh* mesh = BuildQuadMesh(n, true);
+  QorNepMesh* mesh = QorBench::BuildTorus(n, n);
   if (!mesh) {
     state.SkipWithError("no mesh");
     return;

@@ -5,44 +5,11 @@
 #include "QorNepVertex.h"
 #include "QorNepEdge.h"
 
+#include "BenchMeshes.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
-
 namespace {
-
-// A closed torus of n x n quads built cell by cell.
-QorNepMesh* BuildTorus(int iN) {
-  QorNepMesh* mesh = QorNepCreateMesh();
-  const double pi = std::acos(-1.0);
-  std::vector<QorNepVertex*> v(static_cast<std::size_t>(iN * iN));
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      const double a = 2 * pi * i / iN, b = 2 * pi * j / iN;
-      const double p[3] = {(3 + std::cos(b)) * std::cos(a), (3 + std::cos(b)) * std::sin(a), std::sin(b)};
-      v[static_cast<std::size_t>(j * iN + i)] = mesh->CreateVertex(p);
-    }
-  // Edge (i, j) -> (i+1, j) and (i, j) -> (i, j+1).
-  std::vector<QorNepEdge*> horizontal(v.size()), vertical(v.size());
-  auto at = [&](int i, int j) { return static_cast<std::size_t>(((j + iN) % iN) * iN + (i + iN) % iN); };
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      horizontal[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i + 1, j)]);
-      vertical[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i, j + 1)]);
-    }
-  QorListPtrQorNepEdge loop;
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      loop.RemoveAll();
-      loop.Append(horizontal[at(i, j)]);
-      loop.Append(vertical[at(i + 1, j)]);
-      loop.Append(horizontal[at(i, j + 1)]);
-      loop.Append(vertical[at(i, j)]);
-      mesh->CreateFace(loop);
-    }
-  return mesh;
-}
 
 // Refines every face of a 100 x 100 torus to the level (topology and points
 // from scratch each iteration); items are output grid points.
@@ -52,7 +19,7 @@ void BM_UniformRefinement(benchmark::State& state) {
   long long points = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QorNepMesh* mesh = BuildTorus(n);
+    QorNepMesh* mesh = QorBench::BuildTorus(n, n);
     state.ResumeTiming();
     const QorListPtrQorNepFace* faces = mesh->GetFaces();
     for (int f = 1; f <= faces->Size(); ++f) benchmark::DoNotOptimize((*faces)[f]->GetPoint(1, 1, level, 0));
@@ -75,7 +42,7 @@ BENCHMARK(BM_UniformRefinement)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillis
 void BM_BuildMesh(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    QorNepMesh* mesh = BuildTorus(n);
+    QorNepMesh* mesh = QorBench::BuildTorus(n, n);
     benchmark::DoNotOptimize(mesh);
     state.PauseTiming();
     mesh->Release();
@@ -87,7 +54,7 @@ BENCHMARK(BM_BuildMesh)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark::k
 
 void BM_Verification(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  QorNepMesh* mesh = BuildTorus(n);
+  QorNepMesh* mesh = QorBench::BuildTorus(n, n);
   for (auto _ : state) benchmark::DoNotOptimize(mesh->Verification());
   state.SetItemsProcessed(state.iterations() * n * n);
   mesh->Release();
@@ -98,7 +65,7 @@ BENCHMARK(BM_Verification)->RangeMultiplier(10)->Range(10, 1000)->Unit(benchmark
 // the same whatever the size of the mesh.
 void BM_LocalEditAfterRefinement(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  QorNepMesh* mesh = BuildTorus(n);
+  QorNepMesh* mesh = QorBench::BuildTorus(n, n);
   const QorListPtrQorNepFace* faces = mesh->GetFaces();
   for (int f = 1; f <= faces->Size(); ++f) (*faces)[f]->GetPoint(1, 1, 3, 0);
   QorNepFace* face = (*faces)[faces->Size() / 2];

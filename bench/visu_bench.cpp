@@ -5,61 +5,13 @@
 #include "QorNepVisuCreator.h"
 #include "QorNepVisuStore.h"
 
-#include "QorNepEdge.h"
-#include "QorNepFace.h"
-#include "QorNepMesh.h"
-#include "QorNepVertex.h"
+#include "BenchMeshes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <map>
-#include <vector>
 
 namespace {
-
-// A torus of n x n quads (radii 3 and 1), with a small ripple so that faces
-// do not all see the same geometry, built cell by cell through the kernel.
-QorNepMesh* BuildTorus(int iN) {
-  QorNepMesh* mesh = QorNepCreateMesh();
-  if (!mesh) return nullptr;
-  const double pi = std::acos(-1.0);
-  auto at = [&](int i, int j) { return static_cast<std::size_t>(((j + iN) % iN) * iN + (i + iN) % iN); };
-  std::vector<QorNepVertex*> v(static_cast<std::size_t>(iN * iN));
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      const double a = 2 * pi * i / iN, b = 2 * pi * j / iN;
-      const double r = 1.0 + 0.05 * std::sin(7 * a + 3 * b);
-      const double p[3] = {(3 + r * std::cos(b)) * std::cos(a), (3 + r * std::cos(b)) * std::sin(a), r * std::sin(b)};
-      v[at(i, j)] = mesh->CreateVertex(p);
-    }
-  std::vector<QorNepEdge*> along(v.size()), across(v.size());
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      along[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i + 1, j)]);
-      across[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i, j + 1)]);
-    }
-  QorListPtrQorNepEdge loop;
-  for (int j = 0; j < iN; ++j)
-    for (int i = 0; i < iN; ++i) {
-      loop.RemoveAll();
-      loop.Append(along[at(i, j)]);
-      loop.Append(across[at(i + 1, j)]);
-      loop.Append(along[at(i, j + 1)]);
-      loop.Append(across[at(i, j)]);
-      mesh->CreateFace(loop);
-    }
-  return mesh;
-}
-
-// One torus per size for the whole program: building 100k faces is not what
-// is measured.
-QorNepMesh* TorusOfSize(int iN) {
-  static std::map<int, QorNepMesh*> meshes;
-  QorNepMesh*& mesh = meshes[iN];
-  if (!mesh) mesh = BuildTorus(iN);
-  return mesh;
-}
 
 // Counts triangles as a renderer would draw them: a strip of k indices
 // gives k - 2, and so does a fan of k indices, whose last index repeats its
@@ -89,7 +41,9 @@ public:
 
 void RunCreator(benchmark::State& ioState, bool iSag) {
   const int n = static_cast<int>(ioState.range(0));
-  QorNepMesh* mesh = TorusOfSize(n);
+  // One torus per size for the whole program: building 100k faces is not
+  // what is measured.
+  QorNepMesh* mesh = QorBench::MeshOfSize(n, QorBench::BuildRippledTorus);
   QorNepVisuCreator* creator = mesh ? QorCreateVisuMultiResRep(mesh) : nullptr;
   if (!creator) {
     ioState.SkipWithError("no mesh or creator");
