@@ -1043,6 +1043,31 @@ TEST(MultiResRefusals, LevelsBeyondWhatTheKernelComputesStoreNothing) {
   }
 }
 
+
+// A face of five or more sides has no grid to draw, and the limit surface
+// of the faces round it cannot be evaluated either. With fixed levels the
+// run stops at that face with 1, the faces before it in the list staying
+// stored; with levels chosen by sag or by the normal cone it stops while
+// choosing them, before anything is stored.
+TEST(MultiResRefusals, FaceOfFiveSidesStopsTheRunWhereItStands) {
+  // The mixed prism with its pentagon moved to the end of the face list.
+  std::vector<qortest::Point> points;
+  std::vector<std::vector<int>> loops;
+  qortest::MixedPrismData(points, loops);
+  std::stable_partition(loops.begin(), loops.end(), [](const std::vector<int>& iLoop) { return iLoop.size() < 5; });
+  MeshPtr prism = qortest::BuildMesh(points, loops);
+  const int pentagon = static_cast<int>(loops.size());
+  ASSERT_EQ(5, qortest::Faces(prism.get()).back()->GetNbEdges());
+  for (Mode mode : {Mode::Uniform, Mode::Sag, Mode::Cone}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const Outcome run = RunCreator(prism.get(), mode, mode == Mode::Uniform ? 1.0 : 0.05);
+    EXPECT_EQ(1, run.result);
+    const std::size_t stored = mode == Mode::Uniform ? static_cast<std::size_t>(pentagon - 1) : 0;
+    ASSERT_EQ(stored, run.store->faces.size());
+    for (const StoredEdge& edge : run.store->edges) EXPECT_LT(edge.faceNumber, pentagon);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // 4. Limits of the level searches
 
