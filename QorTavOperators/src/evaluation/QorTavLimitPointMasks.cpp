@@ -34,40 +34,10 @@ public:
   }
 
   // (16 P + 4 sum E + sum F) / 36 over the ring of grid point (u, v).
-  QorNepDiag Regular(int iU, int iV) const {
-    const double* p = _Grid._Face->GetPoint(iU, iV, _Grid._Level, _Grid._Daughter);
-    if (!p) return QorNepDiag::NullObject;
-    double edges[12], faces[12];
-    int nbEdges = 4, nbFaces = 4;
-    const QorNepDiag diag = Ring(iU, iV, edges, nbEdges, faces, nbFaces);
-    if (diag != QorNepDiag::Success) return diag;
-    if (nbEdges != 4 || nbFaces != 4) return QorNepDiag::InvalidSubdivisionData;
-    Sum sum;
-    sum.Add(p, 16.0);
-    sum.AddAll(edges, 4, 4.0);
-    sum.AddAll(faces, 4, 1.0);
-    for (double& c : sum._Xyz) c /= 36.0;
-    Write(iU, iV, sum._Xyz);
-    return QorNepDiag::Success;
-  }
+  QorNepDiag Regular(int iU, int iV) const { return Smooth(iU, iV, 4, 16.0, 36.0); }
 
   // (9 P + 4 sum E + sum F) / 24 over the three-point ring of the centre.
-  QorNepDiag Centre(int iU, int iV) const {
-    const double* p = _Grid._Face->GetPoint(iU, iV, _Grid._Level, _Grid._Daughter);
-    if (!p) return QorNepDiag::NullObject;
-    double edges[12], faces[12];
-    int nbEdges = 4, nbFaces = 4;
-    const QorNepDiag diag = Ring(iU, iV, edges, nbEdges, faces, nbFaces);
-    if (diag != QorNepDiag::Success) return diag;
-    if (nbEdges != 3 || nbFaces != 3) return QorNepDiag::InvalidSubdivisionData;
-    Sum sum;
-    sum.Add(p, 9.0);
-    sum.AddAll(edges, 3, 4.0);
-    sum.AddAll(faces, 3, 1.0);
-    for (double& c : sum._Xyz) c /= 24.0;
-    Write(iU, iV, sum._Xyz);
-    return QorNepDiag::Success;
-  }
+  QorNepDiag Centre(int iU, int iV) const { return Smooth(iU, iV, 3, 9.0, 24.0); }
 
   // (4 P + A + B) / 6 along a crease.
   void Crease(int iU, int iV, const double* iP, const double* iA, const double* iB) const {
@@ -151,6 +121,25 @@ public:
   }
 
 private:
+  // (iCentre P + 4 sum E + sum F) / iDenominator over a ring of iValence
+  // edge and face points round grid point (u, v).
+  QorNepDiag Smooth(int iU, int iV, int iValence, double iCentre, double iDenominator) const {
+    const double* p = _Grid._Face->GetPoint(iU, iV, _Grid._Level, _Grid._Daughter);
+    if (!p) return QorNepDiag::NullObject;
+    double edges[12], faces[12];
+    int nbEdges = 4, nbFaces = 4;
+    const QorNepDiag diag = Ring(iU, iV, edges, nbEdges, faces, nbFaces);
+    if (diag != QorNepDiag::Success) return diag;
+    if (nbEdges != iValence || nbFaces != iValence) return QorNepDiag::InvalidSubdivisionData;
+    Sum sum;
+    sum.Add(p, iCentre);
+    sum.AddAll(edges, iValence, 4.0);
+    sum.AddAll(faces, iValence, 1.0);
+    for (double& c : sum._Xyz) c /= iDenominator;
+    Write(iU, iV, sum._Xyz);
+    return QorNepDiag::Success;
+  }
+
   QorNepDiag Ring(int iU, int iV, double* oEdges, int& ioNbEdges, double* oFaces, int& ioNbFaces) const {
     double* edges = oEdges;
     double* faces = oFaces;
