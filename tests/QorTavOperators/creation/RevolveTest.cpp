@@ -16,6 +16,7 @@
 #include "QorTavMeshTopoModifOperator.h"
 #include "QorTavMeshFunctions.h"
 #include "QorTavMeshTopoModifOperatorImpl.h"
+#include "QorTestEditors.h"
 #include "QorTestMeshes.h"
 #include "QorWekVersionLevelOverride.h"
 #include "QorWekVersionLevels.h"
@@ -810,35 +811,7 @@ TEST(RevolveRefusals, BadParametersLeaveTheMeshEmpty) {
   EXPECT_EQ(revolve.Mesh()->GetNbFaces(), 16);
 }
 
-// A mesh-editing object that makes one kind of creation fail from its
-// k-th call on.
-class FailingEditor : public QorTavMeshTopoModifOperatorImpl {
-public:
-  enum Kind { EdgeWithoutEdge, Face };
-  FailingEditor(Kind iKind, int iAfter) : _Kind(iKind), _After(iAfter) {}
-  QorNepDiag CreateEdge(QorNepVertex* iStart, QorNepVertex* iEnd, QorNepEdge*& oEdge) override {
-    if (_Kind == EdgeWithoutEdge && ++_Calls > _After) {
-      oEdge = nullptr;
-      return QorNepDiag::Success;
-    }
-    return QorTavMeshTopoModifOperatorImpl::CreateEdge(iStart, iEnd, oEdge);
-  }
-  QorNepDiag CreateFace(QorListPtrQorNepEdge& iLoop, QorNepFace*& oFace) override {
-    if (_Kind == Face && ++_Calls > _After) {
-      oFace = nullptr;
-      return QorNepDiag::NoFaceCreated;
-    }
-    return QorTavMeshTopoModifOperatorImpl::CreateFace(iLoop, oFace);
-  }
-
-protected:
-  ~FailingEditor() override = default;
-
-private:
-  Kind _Kind;
-  int _After;
-  int _Calls = 0;
-};
+using qortest::FailingEditor;
 
 TEST(RevolveRefusals, AFailingCreationEndsTheRun) {
   // An open profile of 2 points, whole turn of 4 sections with both caps:

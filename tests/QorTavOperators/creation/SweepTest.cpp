@@ -14,6 +14,7 @@
 #include "QorRawColl.h"
 #include "QorTavMeshTopoModifOperator.h"
 #include "QorTavMeshTopoModifOperatorImpl.h"
+#include "QorTestEditors.h"
 #include "QorTestMeshes.h"
 #include "QorWekVersionLevelOverride.h"
 #include "QorWekVersionLevels.h"
@@ -723,43 +724,7 @@ TEST(SweepRefusals, BadParametersLeaveTheMeshEmpty) {
   EXPECT_EQ(sweep.Mesh()->GetNbVertices(), 0);
 }
 
-// A mesh-editing object that makes one kind of creation fail from its
-// k-th call on.
-class FailingEditor : public QorTavMeshTopoModifOperatorImpl {
-public:
-  enum Kind { Vertex, EdgeWithoutEdge, Face };
-  FailingEditor(Kind iKind, int iAfter) : _Kind(iKind), _After(iAfter) {}
-  using QorTavMeshTopoModifOperatorImpl::CreateVertex;
-  QorNepDiag CreateVertex(const double* iXyz, QorNepVertex*& oVertex) override {
-    if (_Kind == Vertex && ++_Calls > _After) {
-      oVertex = nullptr;
-      return QorNepDiag::NullObject;
-    }
-    return QorTavMeshTopoModifOperatorImpl::CreateVertex(iXyz, oVertex);
-  }
-  QorNepDiag CreateEdge(QorNepVertex* iStart, QorNepVertex* iEnd, QorNepEdge*& oEdge) override {
-    if (_Kind == EdgeWithoutEdge && ++_Calls > _After) {
-      oEdge = nullptr;
-      return QorNepDiag::Success;
-    }
-    return QorTavMeshTopoModifOperatorImpl::CreateEdge(iStart, iEnd, oEdge);
-  }
-  QorNepDiag CreateFace(QorListPtrQorNepEdge& iLoop, QorNepFace*& oFace) override {
-    if (_Kind == Face && ++_Calls > _After) {
-      oFace = nullptr;
-      return QorNepDiag::NoFaceCreated;
-    }
-    return QorTavMeshTopoModifOperatorImpl::CreateFace(iLoop, oFace);
-  }
-
-protected:
-  ~FailingEditor() override = default;
-
-private:
-  Kind _Kind;
-  int _After;
-  int _Calls = 0;
-};
+using qortest::FailingEditor;
 
 TEST(SweepRefusals, AFailingCreationEndsTheRun) {
   struct Case {

@@ -27,11 +27,7 @@ using namespace qortest;
 
 namespace {
 
-class FollowingEditor : public QorTavMeshTopoModifOperatorImpl {
-public:
-  explicit FollowingEditor(QorNepMesh* iMesh) : QorTavMeshTopoModifOperatorImpl(iMesh) {}
-  unsigned char MustFollowCells() const override { return 1; }
-};
+using qortest::FollowingEditor;
 
 using qortest::EditorPtr;
 

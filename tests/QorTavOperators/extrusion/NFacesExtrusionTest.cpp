@@ -44,11 +44,7 @@ namespace {
 
 const double kEps = 1e-9;
 
-class FollowingEditor : public QorTavMeshTopoModifOperatorImpl {
-public:
-  explicit FollowingEditor(QorNepMesh* iMesh) : QorTavMeshTopoModifOperatorImpl(iMesh) {}
-  unsigned char MustFollowCells() const override { return 1; }
-};
+using qortest::FollowingEditor;
 
 using qortest::EditorPtr;
 

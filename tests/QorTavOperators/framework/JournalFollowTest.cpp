@@ -7,6 +7,7 @@
 #include "QorTavMeshTopoModifOperatorImpl.h"
 #include "QorTavQuadFaceJournalItem.h"
 #include "QorTavSubdivisionMeshOperator.h"
+#include "QorTestEditors.h"
 #include "QorTestMeshes.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +46,7 @@ private:
   QorNepFace* _Face;
 };
 
-class FollowingEditor : public QorTavMeshTopoModifOperatorImpl {
-public:
-  explicit FollowingEditor(QorNepMesh* iMesh) : QorTavMeshTopoModifOperatorImpl(iMesh) {}
-  unsigned char MustFollowCells() const override { return 1; }
-};
+using qortest::FollowingEditor;
 
 }  // namespace
 
