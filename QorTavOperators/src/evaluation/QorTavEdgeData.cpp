@@ -88,24 +88,7 @@ QorNepDiag QorTavEdgeData::FillAllNeighbourPoints(QorNepFace* iFace, unsigned in
     const int n = full;
     for (int t = 0; t <= n; ++t) {
       int u = 0, v = 0;
-      switch (k) {
-        case 1:
-          u = t;
-          v = 1;
-          break;
-        case 2:
-          u = n - 1;
-          v = t;
-          break;
-        case 3:
-          u = n - t;
-          v = n - 1;
-          break;
-        default:
-          u = 1;
-          v = n - t;
-          break;
-      }
+      QorTavInternal::RowPoint(k, t, n, u, v);
       // The row's two ends lie on the neighbouring sides, outside the face's
       // own table.
       const double* point = nullptr;
