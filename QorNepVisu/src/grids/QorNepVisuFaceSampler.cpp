@@ -28,10 +28,12 @@ constexpr double kVertexNormalTolerance = 0.001;
 // centroid of a triangle whose three edge middles are equally off).
 constexpr double kInteriorSagFactor = 4.0 / 3.0;
 
-double Distance(const double* iA, const double* iB) {
+double SquareDistance(const double* iA, const double* iB) {
   const double x = iA[0] - iB[0], y = iA[1] - iB[1], z = iA[2] - iB[2];
-  return std::sqrt(x * x + y * y + z * z);
+  return x * x + y * y + z * z;
 }
+
+double Distance(const double* iA, const double* iB) { return std::sqrt(SquareDistance(iA, iB)); }
 
 void Middle(const double* iA, const double* iB, double* oM) {
   for (int c = 0; c < 3; ++c) oM[c] = 0.5 * (iA[c] + iB[c]);
@@ -70,6 +72,7 @@ void QorNepVisuFaceSampler::Clear() {
   _ConeGrid = nullptr;
   _ConeGridLength = 0;
   _SagGrid.Free();
+  _RegularGrid.Free();
   _LevelPoints.Free();
   _LevelNormals.Free();
   _Grid.Reset();
@@ -91,10 +94,13 @@ int QorNepVisuFaceSampler::ComputeFaceLevelBySag(QorNepFace* iFace, int& ioLevel
   // vertices tell how much the surface still moves.
   if (nbSides != 3 && nbSides != 4) return SagLevelOfEdges(iFace, ioLevel);
   const int limit = std::max(kSearchLimit, _DetailLevel);
+  // In a regular neighbourhood the limit grids are read straight from the
+  // level tables; the neighbourhood is looked at once for all the levels.
+  const bool regular = nbSides == 4 && _RegularGrid.Bind(iFace);
   int level = 0;
   for (; level < limit; ++level) {
     double error = 0.0;
-    if (SagError(iFace, level, error) != kDone) return kFailed;
+    if (SagError(iFace, level, regular, error) != kDone) return kFailed;
     if (error <= _SagTol) break;
   }
   ioLevel = std::max(ioLevel, level);
@@ -141,18 +147,21 @@ int QorNepVisuFaceSampler::SagLevelOfEdges(QorNepFace* iFace, int& ioLevel) {
 // points are off the surface (eVertices, measured at the points of iLevel);
 // with limit points they lie on it. Either way the chords between them cut
 // under a curved surface (eChords, measured at the finer points against
-// the triangles drawn through the limit points of iLevel).
-int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, double& oError) {
+// the triangles drawn through the limit points of iLevel). On a four-sided
+// face the measure stops as soon as it exceeds the tolerance: oError is
+// then the measure so far, above the tolerance as the whole would be. With
+// iRegular (the regular grid bound to the face) the limit points come from
+// the regular grid wherever it can give them.
+int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, bool iRegular, double& oError) {
   const bool quad = iFace->IsQuad() != 0;
   const int fine = iLevel + 1;
   const int side = GridSide(quad, fine);
   const int size = 3 * side * side;
   // A level-0 triangle keeps the grids of its three son quads side by side.
   if (!_SagGrid.Reserve(quad || iLevel > 0 ? size : 3 * size)) return kFailed;
-  double eVertices = 0.0, eChords = 0.0;
-  if (quad && iLevel > 0 && !_MaskPt && !_Grid.Bind(iFace, iLevel)) return kFailed;
 
   if (!quad && iLevel == 0) {
+    double eVertices = 0.0, eChords = 0.0;
     // The level-0 triangle is one flat triangle; on the level-1 grids of its
     // son quads the samples are its vertices, its edge middles and its
     // centre. Son quad d holds vertex d, the middles of edges d and d-1 and
@@ -182,54 +191,92 @@ int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, double& oErro
     return kDone;
   }
 
+  // The largest squared distances: the square root of the largest is the
+  // largest distance.
+  double vertices2 = 0.0, chords2 = 0.0;
+  // The regular grid holds the level points of iLevel when it filled that
+  // level's limit grid for the level before.
+  int heldStride = 0;
+  const double* held =
+      quad && iRegular && iLevel > 0 && !_MaskPt ? _RegularGrid.LevelPoints(iLevel, heldStride) : nullptr;
+  if (quad && iLevel > 0 && !_MaskPt && !held && !_Grid.Bind(iFace, iLevel)) return kFailed;
+  if (quad && iLevel == 0 && !_MaskPt)
+    for (int k = 1; k <= 4; ++k) {
+      QorNepVertex* vertex = iFace->GetVertex(k);
+      if (!vertex || !vertex->GetPoint(0, 1)) return kFailed;
+    }
   for (int daughter = quad ? 0 : 1; daughter <= (quad ? 0 : 3); ++daughter) {
-    QorTavLimitPointOperator limit(iFace, _SagGrid.Data(), size, fine, daughter);
-    if (limit.Run() != QorNepDiag::Success) return kFailed;
-    const double* s = _SagGrid.Data();
-    auto limitAt = [&](int iU, int iV) { return s + 3 * (iU * side + iV); };
+    // The regular grid gives the operator's points, row by row along u;
+    // where it cannot, the operator fills the whole grid anew, row by row
+    // along v. Either way the grid is walked in its own order, the rows
+    // called r and the points along them c: the measures below are the
+    // same for u and v exchanged.
+    const bool alongU = iRegular && _RegularGrid.Gather(fine);
+    if (!alongU) {
+      QorTavLimitPointOperator limit(iFace, _SagGrid.Data(), size, fine, daughter);
+      if (limit.Run() != QorNepDiag::Success) return kFailed;
+    }
+    double* s = _SagGrid.Data();
+    int computed = alongU ? 0 : side;  // the rows of the grid in hand
+    const int along = 3 * side;  // from one row to the next
 
-    // The drawn point at coarse grid point (a, b): the level point, or with
-    // limit points the limit sample at (2a, 2b).
+    // The drawn point at coarse grid point (a, b): the level point. With
+    // limit points it is the limit sample at (2a, 2b) itself, at no
+    // distance.
     auto drawn = [&](int iA, int iB) -> const double* {
-      if (_MaskPt) return limitAt(2 * iA, 2 * iB);
       if (quad) {
         if (iLevel == 0) {
           static const int kCorner[2][2] = {{1, 4}, {2, 3}};
           QorNepVertex* v = iFace->GetVertex(kCorner[iA][iB]);
           return v ? v->GetPoint(0, 1) : nullptr;
         }
-        return _Grid.Point(iA, iB);
+        return held ? held + 3 * iA + iB * heldStride : _Grid.Point(iA, iB);
       }
       return iFace->GetPoint(iA, iB, iLevel, daughter);
     };
-    for (int u = 0; u < side; ++u)
-      for (int v = 0; v < side; ++v) {
-        const double* sample = limitAt(u, v);
-        if (u % 2 == 0 && v % 2 == 0) {
-          const double* p = drawn(u / 2, v / 2);
-          if (!p) return kFailed;
-          eVertices = std::max(eVertices, Distance(p, sample));
-          continue;
-        }
-        // The drawn surface at an odd sample: the middle of a grid segment,
-        // or of the cell's diagonal from (c, r+1) to (c+1, r) along which
-        // the strips cut it. The deviation of the drawn points from the
-        // surface is counted at the even samples; here the chords are drawn
-        // through the limit points.
-        int a0 = 0, b0 = 0, a1 = 0, b1 = 0;
-        if (u % 2 == 1 && v % 2 == 1) {
-          a0 = (u - 1) / 2, b0 = (v + 1) / 2, a1 = (u + 1) / 2, b1 = (v - 1) / 2;
-        } else if (u % 2 == 1) {
-          a0 = (u - 1) / 2, a1 = (u + 1) / 2, b0 = b1 = v / 2;
-        } else {
-          a0 = a1 = u / 2, b0 = (v - 1) / 2, b1 = (v + 1) / 2;
-        }
-        double chord[3];
-        Middle(limitAt(2 * a0, 2 * b0), limitAt(2 * a1, 2 * b1), chord);
-        eChords = std::max(eChords, Distance(chord, sample));
+    // The drawn surface at a sample: at (2a, 2b) the drawn point; elsewhere
+    // the middle of a grid segment, or of the cell's diagonal from (a, b+1)
+    // to (a+1, b) along which the strips cut it. The deviation of the drawn
+    // points from the surface is counted at the even samples; at the others
+    // the chords are drawn through the limit points.
+    auto chord = [&](const double* iFrom, const double* iTo, const double* iSample) {
+      const double x = 0.5 * (iFrom[0] + iTo[0]) - iSample[0];
+      const double y = 0.5 * (iFrom[1] + iTo[1]) - iSample[1];
+      const double z = 0.5 * (iFrom[2] + iTo[2]) - iSample[2];
+      chords2 = std::max(chords2, x * x + y * y + z * z);
+    };
+    for (int r = 0; r < side; ++r) {
+      // The regular grid is computed row by row, one row ahead of the
+      // measures.
+      for (; computed <= r + 1 && computed < side; ++computed) _RegularGrid.ComputeRow(computed, s);
+      const double* row = s + r * along;
+      if (r % 2 == 0) {
+        if (!_MaskPt)
+          for (int c = 0; c < side; c += 2) {
+            const double* p = alongU ? drawn(c / 2, r / 2) : drawn(r / 2, c / 2);
+            if (!p) return kFailed;
+            vertices2 = std::max(vertices2, SquareDistance(p, row + 3 * c));
+          }
+        for (int c = 1; c < side; c += 2) chord(row + 3 * (c - 1), row + 3 * (c + 1), row + 3 * c);
+      } else {
+        const double* before = row - along;
+        const double* after = row + along;
+        for (int c = 0; c < side; c += 2) chord(before + 3 * c, after + 3 * c, row + 3 * c);
+        for (int c = 1; c < side; c += 2) chord(before + 3 * (c + 1), after + 3 * (c - 1), row + 3 * c);
       }
+      // The measures only grow: once beyond the tolerance the level is out,
+      // and the rest of the grid is not needed. A four-sided face has no
+      // point left that could be missing.
+      if (quad) {
+        const double error = std::sqrt(vertices2) + kInteriorSagFactor * std::sqrt(chords2);
+        if (error > _SagTol) {
+          oError = error;
+          return kDone;
+        }
+      }
+    }
   }
-  oError = eVertices + kInteriorSagFactor * eChords;
+  oError = std::sqrt(vertices2) + kInteriorSagFactor * std::sqrt(chords2);
   return kDone;
 }
 

@@ -45,43 +45,6 @@ bool HardSide(const QorNepEdge* iEdge) {
   return !iEdge->GetSecondFace() || (iEdge->GetSharpness() != 0 && iEdge->GetSmoothing() == 0);
 }
 
-// Grid coordinates of point t of the row one step inside side iSide (1..4)
-// of a quad grid of N intervals, counted from the side's first corner.
-void RowCoordinates(int iSide, int iT, int iN, int& oU, int& oV) {
-  switch (iSide) {
-    case 1:
-      oU = iT, oV = 1;
-      break;
-    case 2:
-      oU = iN - 1, oV = iT;
-      break;
-    case 3:
-      oU = iN - iT, oV = iN - 1;
-      break;
-    default:
-      oU = 1, oV = iN - iT;
-      break;
-  }
-}
-
-// Grid coordinates of point t of side iSide, from its first corner on.
-void SideCoordinates(int iSide, int iT, int iN, int& oU, int& oV) {
-  switch (iSide) {
-    case 1:
-      oU = iT, oV = 0;
-      break;
-    case 2:
-      oU = iN, oV = iT;
-      break;
-    case 3:
-      oU = iN - iT, oV = iN;
-      break;
-    default:
-      oU = 0, oV = iN - iT;
-      break;
-  }
-}
-
 }  // namespace
 
 bool QorNepVisuQuadGrid::Bind(const QorNepFace* iFace, int iLevel) {
@@ -232,7 +195,7 @@ int QorNepVisuFaceSampler::ComputeQuadGrid(QorNepFace* iFace, int iLevel, const 
     rowsRunAlong[k - 1] = other->GetVertex(rowSides[k - 1]) == iFace->GetVertex(k);
     for (int t = 1; t < N; ++t) {
       int ru = 0, rv = 0;
-      RowCoordinates(rowSides[k - 1], t, N, ru, rv);
+      QorNepVisuQuadSides::RowPoint(rowSides[k - 1], t, N, ru, rv);
       Prefetch(rows[k - 1] + 3 * ((rv - 1) * (N - 1) + (ru - 1)));
     }
   }
@@ -306,12 +269,12 @@ int QorNepVisuFaceSampler::ComputeQuadGrid(QorNepFace* iFace, int iLevel, const 
   for (int k = 1; k <= 4; ++k) {
     for (int t = 1; t < N; ++t) {
       int u = 0, v = 0;
-      SideCoordinates(k, t, N, u, v);
+      QorNepVisuQuadSides::SidePoint(k, t, N, u, v);
       const double* p = at(u, v);
       const double* across = nullptr;
       if (rows[k - 1]) {
         int ru = 0, rv = 0;
-        RowCoordinates(rowSides[k - 1], rowsRunAlong[k - 1] ? t : N - t, N, ru, rv);
+        QorNepVisuQuadSides::RowPoint(rowSides[k - 1], rowsRunAlong[k - 1] ? t : N - t, N, ru, rv);
         across = rows[k - 1] + 3 * ((rv - 1) * (N - 1) + (ru - 1));
       }
       // The neighbours towards +u, +v, -u, -v; the one across side k is
