@@ -117,6 +117,15 @@ private:
   const double* _Corners[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
+// Asks for the cache line holding the address, without waiting for it.
+inline void QorNepVisuPrefetch(const void* iAddress) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(iAddress);
+#else
+  (void)iAddress;
+#endif
+}
+
 // Grid coordinates along the sides of a quad grid of N intervals, side k
 // (1..4) being v = 0, u = N, v = N, u = 0 run from corner k towards corner
 // k+1.

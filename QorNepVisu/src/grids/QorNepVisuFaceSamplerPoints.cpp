@@ -30,14 +30,6 @@ void Put(const double* iXyz, float* oXyz) {
 
 void Put(const QorMathVector& iVector, float* oXyz) { Put(iVector.GetCoord(), oXyz); }
 
-// Asks for the cache line holding the address, without waiting for it.
-inline void Prefetch(const void* iAddress) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(iAddress);
-#else
-  (void)iAddress;
-#endif
-}
 
 // A side without the neighbour's row in its normals: a border, or a sharp
 // edge that does not smooth across.
@@ -73,12 +65,12 @@ void QorNepVisuFaceSampler::PrefetchFace(const QorNepFace* iFace, int iLevel) {
   const int N = _NextGrid.GetSize();
   const double* inner = iFace->GetPointsAtLevel(iLevel);
   if (inner)
-    for (int i = 0; i < (N - 1) * (N - 1); i += 2) Prefetch(inner + 3 * i);
+    for (int i = 0; i < (N - 1) * (N - 1); i += 2) QorNepVisuPrefetch(inner + 3 * i);
   for (int t = 1; t < N; t += 2) {
-    Prefetch(_NextGrid.Point(t, 0));
-    Prefetch(_NextGrid.Point(N, t));
-    Prefetch(_NextGrid.Point(t, N));
-    Prefetch(_NextGrid.Point(0, t));
+    QorNepVisuPrefetch(_NextGrid.Point(t, 0));
+    QorNepVisuPrefetch(_NextGrid.Point(N, t));
+    QorNepVisuPrefetch(_NextGrid.Point(t, N));
+    QorNepVisuPrefetch(_NextGrid.Point(0, t));
   }
 }
 
@@ -196,7 +188,7 @@ int QorNepVisuFaceSampler::ComputeQuadGrid(QorNepFace* iFace, int iLevel, const 
     for (int t = 1; t < N; ++t) {
       int ru = 0, rv = 0;
       QorNepVisuQuadSides::RowPoint(rowSides[k - 1], t, N, ru, rv);
-      Prefetch(rows[k - 1] + 3 * ((rv - 1) * (N - 1) + (ru - 1)));
+      QorNepVisuPrefetch(rows[k - 1] + 3 * ((rv - 1) * (N - 1) + (ru - 1)));
     }
   }
   if (!oPoints.Reserve(3LL * n * n) || !oNormals.Reserve(3LL * n * n) || !_GridPoints.Reserve(3LL * n * n))

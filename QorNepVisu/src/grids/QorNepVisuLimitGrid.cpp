@@ -11,15 +11,6 @@
 
 namespace {
 
-// Asks for the cache line holding the address, without waiting for it.
-inline void Prefetch(const void* iAddress) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(iAddress);
-#else
-  (void)iAddress;
-#endif
-}
-
 // The valence of every vertex of a regular neighbourhood.
 constexpr int kValence = 4;
 
@@ -190,11 +181,11 @@ bool QorNepVisuRegularLimitGrid::Gather(int iLevel) {
     for (int t = 1; t < n; ++t) {
       int ru = 0, rv = 0;
       QorNepVisuQuadSides::RowPoint(_AcrossSide[k], t, n, ru, rv);
-      Prefetch(rows[k] + 3 * ((rv - 1) * (n - 1) + (ru - 1)));
+      QorNepVisuPrefetch(rows[k] + 3 * ((rv - 1) * (n - 1) + (ru - 1)));
     }
-    Prefetch(NextPoint(spokes[k][0], n, _SpokeStarts[k][0]));
-    Prefetch(NextPoint(spokes[k][1], n, _SpokeStarts[k][1]));
-    Prefetch(DiagonalPoint(diagonals[k], n, _DiagonalCorner[k]));
+    QorNepVisuPrefetch(NextPoint(spokes[k][0], n, _SpokeStarts[k][0]));
+    QorNepVisuPrefetch(NextPoint(spokes[k][1], n, _SpokeStarts[k][1]));
+    QorNepVisuPrefetch(DiagonalPoint(diagonals[k], n, _DiagonalCorner[k]));
   }
 
   // The face's own grid: its table row by row, then its sides and corners.
