@@ -132,7 +132,7 @@ MeshPtr MakeFlatDrum() {
 // ---------------------------------------------------------------------------
 // Runs
 
-enum class Mode { Uniform, Sag, Cone };
+using visucheck::Mode;
 
 struct Outcome {
   int result = -1;
@@ -143,20 +143,8 @@ struct Outcome {
 
 Outcome RunCreator(QorNepMesh* iMesh, Mode iMode, double iValue, unsigned char iMaskPt = 0) {
   Outcome out;
-  std::unique_ptr<QorNepVisuCreator> creator(QorCreateVisuMultiResRep(iMesh));
-  if (!creator) return out;
-  creator->SetMaskPt(iMaskPt);
-  if (iMode == Mode::Uniform) {
-    creator->SetMonoResMode();
-    creator->SetLevel(static_cast<int>(iValue));
-  } else if (iMode == Mode::Sag) {
-    creator->SetTesselationSag();
-    creator->SetTol(iValue);
-  } else {
-    creator->SetTesselationConeNormal();
-    creator->SetAngularTol(iValue);
-  }
-  out.result = creator->Run(out.store.get());
+  out.result = visucheck::RunMultiRes(iMesh, iMode, iValue, iMaskPt, *out.store);
+  if (out.result < 0) return out;
   out.tess = visucheck::Weld(*out.store, 0.0);
   out.levels = visucheck::DeriveLevels(*out.store, out.tess);
   return out;
@@ -698,6 +686,14 @@ bool HasFinerNeighbour(const LevelContext& iContext, std::size_t iFace, int iLev
 
 struct LayoutStats {
   int plain = 0, singleFans = 0, triangleSingleFans = 0, quadSections = 0, triangleSections = 0;
+
+  void Add(const LayoutStats& iOther) {
+    plain += iOther.plain;
+    singleFans += iOther.singleFans;
+    triangleSingleFans += iOther.triangleSingleFans;
+    quadSections += iOther.quadSections;
+    triangleSections += iOther.triangleSections;
+  }
 };
 
 // Every stored face of a run against the layout that its level, its
@@ -1266,11 +1262,7 @@ TEST(MultiResTransitions, EveryFaceOfMixedRunsHasItsExactLayout) {
     ASSERT_EQ(0, run.result);
     LayoutStats stats;
     EXPECT_EQ("", CheckExactLayouts(run, mesh.get(), &stats));
-    total.plain += stats.plain;
-    total.singleFans += stats.singleFans;
-    total.triangleSingleFans += stats.triangleSingleFans;
-    total.quadSections += stats.quadSections;
-    total.triangleSections += stats.triangleSections;
+    total.Add(stats);
   }
   EXPECT_GT(total.singleFans, 0);
   EXPECT_GT(total.quadSections, 0);
@@ -1290,10 +1282,7 @@ TEST(MultiResTransitions, WithLimitPositionsEveryPointIsTheLimitPointOfItsPlace)
     ASSERT_EQ(0, run.result);
     LayoutStats stats;
     EXPECT_EQ("", CheckExactLayouts(run, mesh.get(), &stats, true));
-    total.singleFans += stats.singleFans;
-    total.triangleSingleFans += stats.triangleSingleFans;
-    total.quadSections += stats.quadSections;
-    total.triangleSections += stats.triangleSections;
+    total.Add(stats);
   }
   EXPECT_GT(total.singleFans, 0);
   EXPECT_GT(total.triangleSingleFans, 0);

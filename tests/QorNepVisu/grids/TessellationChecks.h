@@ -14,6 +14,7 @@
 // Every check returns "" when it holds, else a text naming the first few
 // offending cells.
 
+#include "QorNepVisuCreator.h"
 #include "QorNepVisuStore.h"
 
 #include "QorMathVector.h"
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1245,6 +1247,33 @@ inline SagMeasure MeasureSag(const RecordingStore& iStore, const QorNepMesh* iMe
     }
   }
   return out;
+}
+
+// ---------------------------------------------------------------------------
+// Running the multi-resolution creator
+
+// How the levels are chosen: one fixed level for every face, a sag
+// tolerance, or a normal-cone angle in degrees.
+enum class Mode { Uniform, Sag, Cone };
+
+// Runs the multi-resolution creator on the mesh into the store, with iValue
+// the level, the sag or the angle of the mode; its answer, or -1 when no
+// creator could be made.
+inline int RunMultiRes(QorNepMesh* iMesh, Mode iMode, double iValue, unsigned char iMaskPt, RecordingStore& oStore) {
+  std::unique_ptr<QorNepVisuCreator> creator(QorCreateVisuMultiResRep(iMesh));
+  if (!creator) return -1;
+  creator->SetMaskPt(iMaskPt);
+  if (iMode == Mode::Uniform) {
+    creator->SetMonoResMode();
+    creator->SetLevel(static_cast<int>(iValue));
+  } else if (iMode == Mode::Sag) {
+    creator->SetTesselationSag();
+    creator->SetTol(iValue);
+  } else {
+    creator->SetTesselationConeNormal();
+    creator->SetAngularTol(iValue);
+  }
+  return creator->Run(&oStore);
 }
 
 }  // namespace visucheck

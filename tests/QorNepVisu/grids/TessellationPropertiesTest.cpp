@@ -141,7 +141,7 @@ MeshPtr MakeTorusWithCornerDetail() {
 // ---------------------------------------------------------------------------
 // Runs
 
-enum class Mode { Uniform, Sag, Cone };
+using visucheck::Mode;
 
 struct Case {
   const char* name;
@@ -179,21 +179,8 @@ std::unique_ptr<Outcome> RunCase(MeshPtr (*iBuild)(), Mode iMode, double iValue,
   out->mesh = iBuild();
   if (!out->mesh) return out;
   out->euler = qortest::EulerCharacteristic(out->mesh.get());
-  QorNepVisuCreator* creator = QorCreateVisuMultiResRep(out->mesh.get());
-  if (!creator) return out;
-  creator->SetMaskPt(iMaskPt);
-  if (iMode == Mode::Uniform) {
-    creator->SetMonoResMode();
-    creator->SetLevel(static_cast<int>(iValue));
-  } else if (iMode == Mode::Sag) {
-    creator->SetTesselationSag();
-    creator->SetTol(iValue);
-  } else {
-    creator->SetTesselationConeNormal();
-    creator->SetAngularTol(iValue);
-  }
-  out->result = creator->Run(out->store.get());
-  delete creator;
+  out->result = visucheck::RunMultiRes(out->mesh.get(), iMode, iValue, iMaskPt, *out->store);
+  if (out->result < 0) return out;
   out->tess = visucheck::Weld(*out->store, iMaskPt ? LimitWeldTolerance(*out->store) : 0.0);
   out->levels = visucheck::DeriveLevels(*out->store, out->tess);
   return out;
