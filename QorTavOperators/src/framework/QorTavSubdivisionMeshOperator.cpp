@@ -6,6 +6,7 @@
 #include "QorNepStream.h"
 #include "QorTavErrorReport.h"
 #include "QorTavMeshTopoModifOperator.h"
+#include "framework/QorTavNoThrow.h"
 #include "QorWekOutput.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ QorNepDiag QorTavSubdivisionMeshOperator::Run() {
   if (_Diag != QorNepDiag::Success && !_IsMultiRun) return _Diag;
   if (!_TopoModifOperator) return SetDiag(QorNepDiag::OperatorMissing);
 
-  if (SetDiag(RunOperator()) != QorNepDiag::Success) {
+  if (SetDiag(QorTavNoThrow([this] { return RunOperator(); })) != QorNepDiag::Success) {
     TraceKernelError("QorTavSubdivisionMeshOperator::Run", _Diag, 171);
     return _Diag;
   }
