@@ -18,12 +18,19 @@ namespace {
 template <class T>
 class ScratchArray {
 public:
-  explicit ScratchArray(int iSize)
+  explicit ScratchArray(int iSize = 0)
       : _Data(iSize > 0 ? new (std::nothrow) T[static_cast<std::size_t>(iSize)]() : nullptr), _Size(iSize) {}
   ~ScratchArray() { delete[] _Data; }
   ScratchArray(const ScratchArray&) = delete;
   ScratchArray& operator=(const ScratchArray&) = delete;
 
+  // A new zeroed array of that size in place of the old one.
+  bool Reset(int iSize) {
+    delete[] _Data;
+    _Data = iSize > 0 ? new (std::nothrow) T[static_cast<std::size_t>(iSize)]() : nullptr;
+    _Size = iSize;
+    return IsValid();
+  }
   bool IsValid() const { return _Size <= 0 || _Data; }
   T& operator[](int iIndex) { return _Data[iIndex]; }
   const T& operator[](int iIndex) const { return _Data[iIndex]; }
@@ -72,63 +79,115 @@ QorNepVertex* VertexOfEntry(const QorListPtrQorNepEdge& iEdges, int iEntry) {
   return iEntry % 2 ? edge->GetEndVertex() : edge->GetStartVertex();
 }
 
-QorNepDiag ConnectEdgesImpl(QorListPtrQorNepEdge& ioEdges, QorListPtrQorNepEdge& oEdges) {
-  oEdges.RemoveAll();
-  const int n = ioEdges.Size();
-  if (n == 0) return QorNepDiag::Failed;
-  ScratchArray<int> entries(2 * n);
-  int nbVertices = 0;
-  const QorNepDiag diag = NumberVertices(ioEdges, entries, nbVertices);
-  if (diag != QorNepDiag::Success) return diag;
-
-  // The edges around each vertex as compressed rows: the input positions of
-  // the edges of vertex v are incident[rowStart[v] .. rowStart[v + 1] - 1],
-  // in input order because the table is filled in input order.
-  ScratchArray<int> rowStart(nbVertices + 1);
-  ScratchArray<int> fill(nbVertices);
-  ScratchArray<int> incident(2 * n);
-  ScratchArray<int> order(n);
-  ScratchArray<char> moved(n);
-  ScratchArray<char> vertexDone(nbVertices);
-  if (!rowStart.IsValid() || !fill.IsValid() || !incident.IsValid() || !order.IsValid() || !moved.IsValid() ||
-      !vertexDone.IsValid())
-    return QorNepDiag::NullObject;
-  for (int e = 0; e < 2 * n; ++e) ++rowStart[entries[e] + 1];
-  for (int v = 0; v < nbVertices; ++v) {
-    rowStart[v + 1] += rowStart[v];
-    fill[v] = rowStart[v];
+// Breadth-first walks over the edges of a list through their shared
+// vertices. Each walk starts from a seed edge not yet taken and takes every
+// edge connected to it: for each edge taken, in the order taken, the edges
+// not yet taken that share its own start vertex, then those that share its
+// own end vertex, each group in list order. A vertex whose edges have been
+// taken once has none left to give, so each vertex row is walked at most
+// once and all the walks together stay linear in the list.
+class EdgeWalker {
+public:
+  // 53 for a null edge, 54 for an edge without both vertices, 50 out of
+  // memory.
+  QorNepDiag Prepare(const QorListPtrQorNepEdge& iEdges) {
+    const int n = iEdges.Size();
+    if (!_Entries.Reset(2 * n)) return QorNepDiag::NullObject;
+    int nbVertices = 0;
+    const QorNepDiag diag = NumberVertices(iEdges, _Entries, nbVertices);
+    if (diag != QorNepDiag::Success) return diag;
+    // The edges around each vertex as compressed rows: the list positions
+    // of the edges of vertex v are _Incident[_RowStart[v] .. _RowStart[v +
+    // 1] - 1], in list order because the table is filled in list order.
+    ScratchArray<int> fill(nbVertices);
+    if (!fill.IsValid() || !_RowStart.Reset(nbVertices + 1) || !_Incident.Reset(2 * n) || !_Taken.Reset(n) ||
+        !_VertexDone.Reset(nbVertices))
+      return QorNepDiag::NullObject;
+    for (int e = 0; e < 2 * n; ++e) ++_RowStart[_Entries[e] + 1];
+    for (int v = 0; v < nbVertices; ++v) {
+      _RowStart[v + 1] += _RowStart[v];
+      fill[v] = _RowStart[v];
+    }
+    for (int e = 0; e < 2 * n; ++e) _Incident[fill[_Entries[e]]++] = e / 2;
+    return QorNepDiag::Success;
   }
-  for (int e = 0; e < 2 * n; ++e) incident[fill[entries[e]]++] = e / 2;
 
-  // Breadth first from the first edge. Moving an edge only marks it; the
-  // input list is compacted once at the end. A vertex whose edges have been
-  // taken once has none left to give, so each row is walked at most once and
-  // the whole walk stays linear.
-  int nbMoved = 0;
-  order[nbMoved++] = 0;
-  moved[0] = 1;
-  for (int i = 0; i < nbMoved; ++i) {
-    const int k = order[i];
-    for (int side = 0; side < 2; ++side) {
-      const int v = entries[2 * k + side];
-      if (vertexDone[v]) continue;
-      vertexDone[v] = 1;
-      for (int j = rowStart[v]; j < rowStart[v + 1]; ++j) {
-        const int other = incident[j];
-        if (moved[other]) continue;
-        moved[other] = 1;
-        order[nbMoved++] = other;
+  bool IsTaken(int iEdge) const { return _Taken[iEdge] != 0; }
+
+  // Appends to ioOrder, from ioCount on, the 0-based list positions of the
+  // set grown from iSeed (which must not be taken yet).
+  void Walk(int iSeed, ScratchArray<int>& ioOrder, int& ioCount) {
+    const int first = ioCount;
+    ioOrder[ioCount++] = iSeed;
+    _Taken[iSeed] = 1;
+    for (int i = first; i < ioCount; ++i) {
+      const int k = ioOrder[i];
+      for (int side = 0; side < 2; ++side) {
+        const int v = _Entries[2 * k + side];
+        if (_VertexDone[v]) continue;
+        _VertexDone[v] = 1;
+        for (int j = _RowStart[v]; j < _RowStart[v + 1]; ++j) {
+          const int other = _Incident[j];
+          if (_Taken[other]) continue;
+          _Taken[other] = 1;
+          ioOrder[ioCount++] = other;
+        }
       }
     }
   }
 
+private:
+  ScratchArray<int> _Entries;
+  ScratchArray<int> _RowStart;
+  ScratchArray<int> _Incident;
+  ScratchArray<char> _Taken;
+  ScratchArray<char> _VertexDone;
+};
+
+QorNepDiag ConnectEdgesImpl(QorListPtrQorNepEdge& ioEdges, QorListPtrQorNepEdge& oEdges) {
+  oEdges.RemoveAll();
+  const int n = ioEdges.Size();
+  if (n == 0) return QorNepDiag::Failed;
+  EdgeWalker walker;
+  const QorNepDiag diag = walker.Prepare(ioEdges);
+  if (diag != QorNepDiag::Success) return diag;
+  ScratchArray<int> order(n);
+  if (!order.IsValid()) return QorNepDiag::NullObject;
+
+  // Taking an edge only marks it; the input list is compacted once at the
+  // end.
+  int nbMoved = 0;
+  walker.Walk(0, order, nbMoved);
   oEdges.Reserve(nbMoved);
   for (int i = 0; i < nbMoved; ++i) oEdges.Append(ioEdges[order[i] + 1]);
   int kept = 0;
   for (int k = 1; k <= n; ++k)
-    if (!moved[k - 1]) ioEdges[++kept] = ioEdges[k];
+    if (!walker.IsTaken(k - 1)) ioEdges[++kept] = ioEdges[k];
   // Removing from the end shifts nothing.
   while (ioEdges.Size() > kept) ioEdges.RemovePosition(ioEdges.Size());
+  return QorNepDiag::Success;
+}
+
+QorNepDiag SplitConnectedEdgesImpl(const QorListPtrQorNepEdge& iEdges, QorListPtrQorNepEdge& oEdges,
+                                   QorRawCollint& oSetStarts) {
+  const int n = iEdges.Size();
+  if (n == 0) return QorNepDiag::Failed;
+  EdgeWalker walker;
+  const QorNepDiag diag = walker.Prepare(iEdges);
+  if (diag != QorNepDiag::Success) return diag;
+  ScratchArray<int> order(n);
+  if (!order.IsValid()) return QorNepDiag::NullObject;
+  // The edges left after a set are those of the list not yet taken, in list
+  // order: the next seed is the first of them, as for ConnectEdges on what
+  // it left.
+  int count = 0;
+  for (int seed = 0; seed < n; ++seed) {
+    if (walker.IsTaken(seed)) continue;
+    if (!oSetStarts.Append(count + 1)) return QorNepDiag::NullObject;
+    walker.Walk(seed, order, count);
+  }
+  oEdges.Reserve(n);
+  for (int i = 0; i < n; ++i) oEdges.Append(iEdges[order[i] + 1]);
   return QorNepDiag::Success;
 }
 
@@ -310,6 +369,23 @@ QorNepDiag ConnectEdges(QorListPtrQorNepEdge& ioEdges, QorListPtrQorNepEdge& oEd
   } catch (...) {
     return QorNepDiag::NullObject;
   }
+}
+
+QorNepDiag SplitConnectedEdges(const QorListPtrQorNepEdge& iEdges, QorListPtrQorNepEdge& oEdges,
+                               QorRawCollint& oSetStarts) {
+  oEdges.RemoveAll();
+  oSetStarts.RemoveAll();
+  QorNepDiag diag;
+  try {
+    diag = SplitConnectedEdgesImpl(iEdges, oEdges, oSetStarts);
+  } catch (...) {
+    diag = QorNepDiag::NullObject;
+  }
+  if (diag != QorNepDiag::Success) {
+    oEdges.RemoveAll();
+    oSetStarts.RemoveAll();
+  }
+  return diag;
 }
 
 QorNepDiag OrdonneEdges(QorListPtrQorNepEdge& iEdges, QorListPtrQorNepEdge& oEdges, int& oClosed,
