@@ -410,6 +410,23 @@ TEST(XtrudeEdgesStandard, GridBaseMeshSplitInTwoClosesNoCorner) {
     for (int i = 1; i <= chain->Size(); ++i) EXPECT_EQ(0, (*chain)[i]->GetSharpness());
 }
 
+// A grid base mesh that is no grid: the border of an L meets five
+// valence-two vertices. The corner table holds four; the fifth is not
+// written past it, the counts then differ, and no corner quad is made.
+TEST(XtrudeEdgesStandard, GridBaseMeshWithMoreThanFourCornersClosesNone) {
+  Host host(qortest::MakeGridAt(2, 2, 1.0, {0, 0, 0}, {{1, 1}}));
+  const QorListPtrQorNepEdge border = GridPath(host.Mesh(), {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}});
+  Extrusion run = Extrude(host, border, [](QorTavXtrudeNEdgesParameter& p) {
+    p.SetBaseMeshMxN(1);
+    p.SetExtrapoleLength(0.25);
+    p.SetInputEdgesWeight(50, 1);
+  });
+  ASSERT_EQ(QorNepDiag::Success, run._Outcome._Diag) << run._Outcome._KernelTrace;
+  EXPECT_EQ("", CheckAfterRun(host, 1));
+  EXPECT_EQ(8u, NewFaces(*run._Parameter).size());
+  for (int i = 1; i <= border.Size(); ++i) EXPECT_EQ(0, border[i]->GetSharpness());
+}
+
 // Weights: the new vertex takes its source's weight and the source drops to
 // 0; a rail continues the crease of the mesh edge it prolongs (up to 100).
 TEST(XtrudeEdgesStandard, WeightsMoveToTheNewVerticesAndRailsContinueCreases) {

@@ -160,6 +160,11 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::AdvancedXtrude(QorTavXtrudeNEdgesParam
   if (diag != QorNepDiag::Success) return diag;
   if (vertices.Size() != m) return QorNepDiag::Failed;
   const bool closed = vertices[m] == vertices[1];
+  bool facesAlong = false, hasFace = false;
+  diag = FacesAlongChain(iChain, vertices, facesAlong, hasFace);
+  if (diag != QorNepDiag::Success) return diag;
+  // The loops below run each previous ring edge against the chain.
+  const bool reverseLoops = hasFace && !facesAlong;
   std::vector<QorMathPoint> P(static_cast<std::size_t>(m));
   for (int k = 0; k < m; ++k) P[static_cast<std::size_t>(k)] = QorMathPoint(vertices[k + 1]->GetCoordinates());
 
@@ -212,12 +217,6 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::AdvancedXtrude(QorTavXtrudeNEdgesParam
         return QorNepDiag::DegenerateGeometry;
     }
   }
-
-  bool facesAlong = false, hasFace = false;
-  diag = FacesAlongChain(iChain, vertices, facesAlong, hasFace);
-  if (diag != QorNepDiag::Success) return diag;
-  // The loops below run each previous ring edge against the chain.
-  const bool reverseLoops = hasFace && !facesAlong;
 
   std::vector<QorNepVertex*> previous(static_cast<std::size_t>(m));
   for (int k = 0; k < m; ++k) previous[static_cast<std::size_t>(k)] = vertices[k + 1];

@@ -104,6 +104,11 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::StandardXtrude(QorTavXtrudeNEdgesParam
   if (diag != QorNepDiag::Success) return diag;
   if (vertices.Size() != m) return QorNepDiag::Failed;
   const bool closed = vertices[m] == vertices[1];
+  bool facesAlong = false, hasFace = false;
+  diag = FacesAlongChain(iChain, vertices, facesAlong, hasFace);
+  if (diag != QorNepDiag::Success) return diag;
+  // The loops below run each chain edge along the chain.
+  const bool reverseLoops = hasFace && facesAlong;
 
   std::vector<QorMathVector> D(static_cast<std::size_t>(n + 1));
   std::vector<QorMathPoint> P(static_cast<std::size_t>(m)), Q(static_cast<std::size_t>(m));
@@ -201,12 +206,6 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::StandardXtrude(QorTavXtrudeNEdgesParam
     if (k > 0 && (q - Q[static_cast<std::size_t>(k - 1)]).SquareNorm() < shortest)
       return QorNepDiag::DegenerateGeometry;
   }
-
-  bool facesAlong = false, hasFace = false;
-  diag = FacesAlongChain(iChain, vertices, facesAlong, hasFace);
-  if (diag != QorNepDiag::Success) return diag;
-  // The loops below run each chain edge along the chain.
-  const bool reverseLoops = hasFace && facesAlong;
 
   // New vertices, rails and top edges, in chain order.
   std::vector<QorNepVertex*> newVertices(static_cast<std::size_t>(m), nullptr);
