@@ -456,26 +456,36 @@ QorNepDiag FindOrCreateEdge(QorTavSubdivisionMeshOperator* iOperator, QorNepVert
   oEdge = nullptr;
   if (!iA || !iB) return QorNepDiag::NullInputVertex;
   if (iA == iB) return QorNepDiag::SameCellTwice;
-  // The kernel hands out no list for a vertex without edges: such a vertex
-  // simply has no edge to offer.
-  const QorListPtrQorNepEdge* edgesOfA = iA->GetOrderedEdges();
-  const QorListPtrQorNepEdge* edgesOfB = iB->GetOrderedEdges();
-  if ((!edgesOfA && iA->GetNbEdges() > 0) || (!edgesOfB && iB->GetNbEdges() > 0)) return QorNepDiag::NullList;
-
-  // An edge of a's list lies in b's list exactly when its other end is b.
-  bool joined = false;
-  for (int i = 1; edgesOfA && edgesOfB && i <= edgesOfA->Size(); ++i) {
-    QorNepEdge* edge = (*edgesOfA)[i];
-    if (!edge || edge->GetOtherVertex(iA) != iB) continue;
-    joined = true;
-    // Two vertices may be joined by several edges: a free one among them is
-    // the answer even when an earlier one is an inner edge.
-    if (!edge->GetSecondFace()) {
-      oEdge = edge;
-      return QorNepDiag::Success;
+  // Most calls join a vertex just made. The own edge list of the vertex with
+  // fewer edges tells, without the turning order, whether any edge joins
+  // the two; only then is the turning order read, for its first such edge.
+  const QorNepVertex* fewer = iA->GetNbEdges() <= iB->GetNbEdges() ? iA : iB;
+  const QorNepVertex* other = fewer == iA ? iB : iA;
+  bool anyJoins = false;
+  if (const QorListPtrQorNepEdge* own = fewer->GetEdges())
+    for (int i = 1; i <= own->Size() && !anyJoins; ++i) {
+      const QorNepEdge* edge = (*own)[i];
+      anyJoins = edge && edge->GetOtherVertex(fewer) == other;
     }
+  if (anyJoins) {
+    const QorListPtrQorNepEdge* edgesOfA = iA->GetOrderedEdges();
+    const QorListPtrQorNepEdge* edgesOfB = iB->GetOrderedEdges();
+    if (!edgesOfA || !edgesOfB) return QorNepDiag::NullList;
+    // An edge of a's list lies in b's list exactly when its other end is b.
+    bool joined = false;
+    for (int i = 1; i <= edgesOfA->Size(); ++i) {
+      QorNepEdge* edge = (*edgesOfA)[i];
+      if (!edge || edge->GetOtherVertex(iA) != iB) continue;
+      joined = true;
+      // Two vertices may be joined by several edges: a free one among them
+      // is the answer even when an earlier one is an inner edge.
+      if (!edge->GetSecondFace()) {
+        oEdge = edge;
+        return QorNepDiag::Success;
+      }
+    }
+    if (joined) return QorNepDiag::EdgeNotFree;
   }
-  if (joined) return QorNepDiag::EdgeNotFree;
 
   if (!iOperator) return QorNepDiag::OperatorMissing;
   const QorNepDiag diag = iOperator->CreateEdge(iA, iB, oEdge);
