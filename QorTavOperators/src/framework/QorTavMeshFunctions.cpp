@@ -101,8 +101,9 @@ public:
     // 1] - 1], in list order because the table is filled in list order.
     ScratchArray<int> fill(nbVertices);
     if (!fill.IsValid() || !_RowStart.Reset(nbVertices + 1) || !_Incident.Reset(2 * n) || !_Taken.Reset(n) ||
-        !_VertexDone.Reset(nbVertices))
+        !_VertexDone.Reset(nbVertices) || !_Order.Reset(n))
       return QorNepDiag::NullObject;
+    _NbTaken = 0;
     for (int e = 0; e < 2 * n; ++e) ++_RowStart[_Entries[e] + 1];
     for (int v = 0; v < nbVertices; ++v) {
       _RowStart[v + 1] += _RowStart[v];
@@ -113,15 +114,17 @@ public:
   }
 
   bool IsTaken(int iEdge) const { return _Taken[iEdge] != 0; }
+  // The edges taken so far, as 0-based list positions in the order taken.
+  int NbTaken() const { return _NbTaken; }
+  int Taken(int iIndex) const { return _Order[iIndex]; }
 
-  // Appends to ioOrder, from ioCount on, the 0-based list positions of the
-  // set grown from iSeed (which must not be taken yet).
-  void Walk(int iSeed, ScratchArray<int>& ioOrder, int& ioCount) {
-    const int first = ioCount;
-    ioOrder[ioCount++] = iSeed;
+  // Takes the set grown from iSeed (which must not be taken yet).
+  void Walk(int iSeed) {
+    const int first = _NbTaken;
+    _Order[_NbTaken++] = iSeed;
     _Taken[iSeed] = 1;
-    for (int i = first; i < ioCount; ++i) {
-      const int k = ioOrder[i];
+    for (int i = first; i < _NbTaken; ++i) {
+      const int k = _Order[i];
       for (int side = 0; side < 2; ++side) {
         const int v = _Entries[2 * k + side];
         if (_VertexDone[v]) continue;
@@ -130,7 +133,7 @@ public:
           const int other = _Incident[j];
           if (_Taken[other]) continue;
           _Taken[other] = 1;
-          ioOrder[ioCount++] = other;
+          _Order[_NbTaken++] = other;
         }
       }
     }
@@ -142,6 +145,8 @@ private:
   ScratchArray<int> _Incident;
   ScratchArray<char> _Taken;
   ScratchArray<char> _VertexDone;
+  ScratchArray<int> _Order;
+  int _NbTaken = 0;
 };
 
 QorNepDiag ConnectEdgesImpl(QorListPtrQorNepEdge& ioEdges, QorListPtrQorNepEdge& oEdges) {
@@ -151,15 +156,12 @@ QorNepDiag ConnectEdgesImpl(QorListPtrQorNepEdge& ioEdges, QorListPtrQorNepEdge&
   EdgeWalker walker;
   const QorNepDiag diag = walker.Prepare(ioEdges);
   if (diag != QorNepDiag::Success) return diag;
-  ScratchArray<int> order(n);
-  if (!order.IsValid()) return QorNepDiag::NullObject;
 
   // Taking an edge only marks it; the input list is compacted once at the
   // end.
-  int nbMoved = 0;
-  walker.Walk(0, order, nbMoved);
-  oEdges.Reserve(nbMoved);
-  for (int i = 0; i < nbMoved; ++i) oEdges.Append(ioEdges[order[i] + 1]);
+  walker.Walk(0);
+  oEdges.Reserve(walker.NbTaken());
+  for (int i = 0; i < walker.NbTaken(); ++i) oEdges.Append(ioEdges[walker.Taken(i) + 1]);
   int kept = 0;
   for (int k = 1; k <= n; ++k)
     if (!walker.IsTaken(k - 1)) ioEdges[++kept] = ioEdges[k];
@@ -175,19 +177,16 @@ QorNepDiag SplitConnectedEdgesImpl(const QorListPtrQorNepEdge& iEdges, QorListPt
   EdgeWalker walker;
   const QorNepDiag diag = walker.Prepare(iEdges);
   if (diag != QorNepDiag::Success) return diag;
-  ScratchArray<int> order(n);
-  if (!order.IsValid()) return QorNepDiag::NullObject;
   // The edges left after a set are those of the list not yet taken, in list
   // order: the next seed is the first of them, as for ConnectEdges on what
   // it left.
-  int count = 0;
   for (int seed = 0; seed < n; ++seed) {
     if (walker.IsTaken(seed)) continue;
-    if (!oSetStarts.Append(count + 1)) return QorNepDiag::NullObject;
-    walker.Walk(seed, order, count);
+    if (!oSetStarts.Append(walker.NbTaken() + 1)) return QorNepDiag::NullObject;
+    walker.Walk(seed);
   }
   oEdges.Reserve(n);
-  for (int i = 0; i < n; ++i) oEdges.Append(iEdges[order[i] + 1]);
+  for (int i = 0; i < n; ++i) oEdges.Append(iEdges[walker.Taken(i) + 1]);
   return QorNepDiag::Success;
 }
 

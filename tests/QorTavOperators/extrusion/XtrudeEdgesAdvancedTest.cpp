@@ -91,7 +91,7 @@ TEST(XtrudeEdgesAdvanced, SquareOutlineIsSweptInSectors) {
           q[static_cast<std::size_t>(k)] = b._P[static_cast<std::size_t>(k)] +
                                            f * (std::cos(a) * b._Side[static_cast<std::size_t>(k)] +
                                                 std::sin(a) * c._Draft[static_cast<std::size_t>(k)]);
-        EXPECT_NE(nullptr, VertexAt(host.Mesh(), q, 1e-9)) << "ring " << j << ": nothing at " << Text(q);
+        EXPECT_NE(nullptr, VertexAt(host.Mesh(), q)) << "ring " << j << ": nothing at " << Text(q);
       }
     // The draft direction was perpendicular to every border vector: no vote
     // reversed it.
@@ -167,7 +167,7 @@ TEST(XtrudeEdgesAdvanced, DraftDirectionAgainstTheRimIsReversed) {
     for (int i = 0; i < 8; ++i) {
       const double a = 2 * kPi * i / 8;
       const Point q = {c._Radius * std::cos(a), c._Radius * std::sin(a), c._Z};
-      EXPECT_NE(nullptr, VertexAt(host.Mesh(), q, 1e-12)) << Text(q);
+      EXPECT_NE(nullptr, VertexAt(host.Mesh(), q)) << Text(q);
     }
   }
 }

@@ -40,6 +40,29 @@ struct RefusalCase {
 };
 
 MeshPtr Grid32() { return qortest::MakeGrid(3, 2); }
+MeshPtr CollapsedQuad() { return qortest::BuildMesh({{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}); }
+
+QorListPtrQorNepEdge Bottom(QorNepMesh* iMesh, std::vector<MeshPtr>&) { return GridPath(iMesh, {{0, 0}, {3, 0}}); }
+QorListPtrQorNepEdge EveryEdge(QorNepMesh* iMesh, std::vector<MeshPtr>&) {
+  QorListPtrQorNepEdge edges;
+  for (QorNepEdge* e : qortest::Edges(iMesh)) edges.Append(e);
+  return edges;
+}
+// Through the pinch of TouchingHoles: three of its border edges, and two
+// that both arrive at it going round their faces.
+QorListPtrQorNepEdge ThreeAtThePinch(QorNepMesh* iMesh, std::vector<MeshPtr>&) {
+  QorListPtrQorNepEdge edges;
+  edges.Append(Edge(iMesh, 2, 2, 2, 1));
+  edges.Append(Edge(iMesh, 2, 2, 3, 2));
+  edges.Append(Edge(iMesh, 2, 2, 1, 2));
+  return edges;
+}
+QorListPtrQorNepEdge OppositeFaces(QorNepMesh* iMesh, std::vector<MeshPtr>&) {
+  QorListPtrQorNepEdge edges;
+  edges.Append(Edge(iMesh, 2, 2, 3, 2));
+  edges.Append(Edge(iMesh, 2, 2, 1, 2));
+  return edges;
+}
 
 QorMathPlane gAcross(QorMathPoint(0, 0, 0), QorMathVector(0, 1, 0));
 QorMathPlane gUndefined(QorMathPoint(kNaN, 0, 0), QorMathVector(0, 0, 1));
@@ -80,12 +103,8 @@ const RefusalCase kRefusalCases[] = {
      },
      nullptr, QorNepDiag::EdgeNotFree},
     {"an edge of null length",
-     [] { return qortest::BuildMesh({{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}); },
-     [](QorNepMesh* m, std::vector<MeshPtr>&) {
-       QorListPtrQorNepEdge edges;
-       for (QorNepEdge* e : qortest::Edges(m)) edges.Append(e);
-       return edges;
-     },
+     CollapsedQuad,
+     EveryEdge,
      nullptr, QorNepDiag::DegenerateGeometry},
     {"a vertex that is not a point", Grid32,
      [](QorNepMesh* m, std::vector<MeshPtr>&) {
@@ -96,57 +115,37 @@ const RefusalCase kRefusalCases[] = {
      },
      nullptr, QorNepDiag::DegenerateGeometry},
     {"three border edges at one vertex: not one path", TouchingHoles,
-     [](QorNepMesh* m, std::vector<MeshPtr>&) {
-       QorListPtrQorNepEdge edges;
-       edges.Append(Edge(m, 2, 2, 2, 1));
-       edges.Append(Edge(m, 2, 2, 3, 2));
-       edges.Append(Edge(m, 2, 2, 1, 2));
-       return edges;
-     },
+     ThreeAtThePinch,
      nullptr, QorNepDiag::Failed},
     {"a chain whose two faces turn different ways", TouchingHoles,
-     [](QorNepMesh* m, std::vector<MeshPtr>&) {
-       QorListPtrQorNepEdge edges;
-       edges.Append(Edge(m, 2, 2, 3, 2));
-       edges.Append(Edge(m, 2, 2, 1, 2));
-       return edges;
-     },
+     OppositeFaces,
      nullptr, QorNepDiag::IncompatibleTopology},
     {"the same, advanced", TouchingHoles,
-     [](QorNepMesh* m, std::vector<MeshPtr>&) {
-       QorListPtrQorNepEdge edges;
-       edges.Append(Edge(m, 2, 2, 3, 2));
-       edges.Append(Edge(m, 2, 2, 1, 2));
-       return edges;
-     },
+     OppositeFaces,
      [](QorTavXtrudeNEdgesParameter& p) {
        p.SetAdvancedMode();
        p.SetDraftDirection(QorMathDirection(0, 0, 1));
      },
      QorNepDiag::IncompatibleTopology},
     {"an extrapolation length that is not a number", Grid32,
-     [](QorNepMesh* m, std::vector<MeshPtr>&) { return GridPath(m, {{0, 0}, {3, 0}}); },
+     Bottom,
      [](QorTavXtrudeNEdgesParameter& p) { p.SetExtrapoleLength(kNaN); }, QorNepDiag::InvalidValue},
     {"an angle that is not a number, advanced", Grid32,
-     [](QorNepMesh* m, std::vector<MeshPtr>&) { return GridPath(m, {{0, 0}, {3, 0}}); },
+     Bottom,
      [](QorTavXtrudeNEdgesParameter& p) {
        p.SetAdvancedMode();
        p.SetAngle(kNaN);
      },
      QorNepDiag::InvalidValue},
     {"a mean plane that is not a plane", Grid32,
-     [](QorNepMesh* m, std::vector<MeshPtr>&) { return GridPath(m, {{0, 0}, {3, 0}}); },
+     Bottom,
      [](QorTavXtrudeNEdgesParameter& p) { p.SetMeanPlane(&gUndefined, 0); }, QorNepDiag::InvalidValue},
     {"kept in a plane across the offset, the new vertices would fall on their sources", Grid32,
-     [](QorNepMesh* m, std::vector<MeshPtr>&) { return GridPath(m, {{0, 0}, {3, 0}}); },
+     Bottom,
      [](QorTavXtrudeNEdgesParameter& p) { p.SetMeanPlane(&gAcross, 1); }, QorNepDiag::DegenerateGeometry},
     {"two coincident consecutive vertices, advanced",
-     [] { return qortest::BuildMesh({{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}); },
-     [](QorNepMesh* m, std::vector<MeshPtr>&) {
-       QorListPtrQorNepEdge edges;
-       for (QorNepEdge* e : qortest::Edges(m)) edges.Append(e);
-       return edges;
-     },
+     CollapsedQuad,
+     EveryEdge,
      [](QorTavXtrudeNEdgesParameter& p) { p.SetAdvancedMode(); }, QorNepDiag::DegenerateGeometry},
 };
 

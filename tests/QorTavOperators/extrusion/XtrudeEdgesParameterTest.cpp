@@ -107,8 +107,11 @@ TEST(XtrudeEdgesParameter, TotalLengthsBelowTheSmallestOrNotFiniteAreRefused) {
     ParameterPtr parameter = MakeParameter(GridBorder(grid.get(), 2, 2));
     EXPECT_EQ(c._Diag, parameter->SetLength(c._Given));
     double length = 0.0;
+    qortest::TraceCapture traces;
     parameter->GetLength(length);
     EXPECT_EQ(c._Read, length);
+    // Only a computed length is traced.
+    EXPECT_EQ(c._Diag != QorNepDiag::Success, traces.Modeler().find("Longueur initiale") != std::string::npos);
   }
 }
 

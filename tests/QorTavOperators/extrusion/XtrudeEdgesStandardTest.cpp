@@ -164,7 +164,7 @@ TEST(XtrudeEdgesStandard, RimsOfACylinderGrowAlongItsAxisByAChord) {
     for (int i = 0; i <= std::min(c._Count, 7); ++i) {
       const double a = 2 * kPi * i / 8;
       const Point q = {std::cos(a), std::sin(a), z};
-      EXPECT_NE(nullptr, VertexAt(host.Mesh(), q, 1e-12)) << "nothing at " << Text(q);
+      EXPECT_NE(nullptr, VertexAt(host.Mesh(), q)) << "nothing at " << Text(q);
     }
     // The new quads continue the tube: their right-hand normals point away
     // from the axis.
@@ -299,7 +299,7 @@ TEST(XtrudeEdgesStandard, OptionsMoveTheNewVerticesWhereTheySay) {
     EXPECT_EQ((before + Counts{4, 7, 3}), CountsOf(host.Mesh()));
     for (int i = 0; i <= 3; ++i) {
       const Point q = {i + c._Offset[0], c._Offset[1], c._Offset[2]};
-      EXPECT_NE(nullptr, VertexAt(host.Mesh(), q, 1e-12)) << "nothing at " << Text(q);
+      EXPECT_NE(nullptr, VertexAt(host.Mesh(), q)) << "nothing at " << Text(q);
     }
   }
 }

@@ -3,7 +3,8 @@
 
 // What the edge-chain extrusion suites share: a host holding a mesh and its
 // mesh-editing object, the border chains of the fixtures, one run of the
-// operator with its traces, and the geometric readings the suites check.
+// operator with its traces, and the geometric readings the suites check
+// (those of the face-extrusion suites, and a few of their own).
 //
 // Conventions behind the expectations: the fixtures' loops turn
 // counter-clockwise seen from the side their right-hand normal points to
@@ -25,6 +26,7 @@
 #include "QorTestEditors.h"
 #include "QorTestMeshes.h"
 #include "QorTestTraces.h"
+#include "ExtrudeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,13 @@
 
 namespace xtrudetest {
 
+using extrudetest::Coordinates;
+using extrudetest::Counts;
+using extrudetest::CountsOf;
+using extrudetest::Near;
+using extrudetest::RightHandNormal;
+using extrudetest::Snapshot;
+using extrudetest::VertexAt;
 using qortest::EditorPtr;
 using qortest::MeshPtr;
 using qortest::Point;
@@ -49,50 +58,8 @@ struct ParameterReleaser {
 };
 using ParameterPtr = std::unique_ptr<QorTavXtrudeNEdgesParameter, ParameterReleaser>;
 
-inline Point Coordinates(const QorNepVertex* iVertex) {
-  const double* xyz = iVertex->GetCoordinates();
-  return {xyz[0], xyz[1], xyz[2]};
-}
-
-inline bool Near(const Point& iA, const Point& iB, double iTolerance = 1e-9) {
-  return std::fabs(iA[0] - iB[0]) <= iTolerance && std::fabs(iA[1] - iB[1]) <= iTolerance &&
-         std::fabs(iA[2] - iB[2]) <= iTolerance;
-}
-
 inline std::string Text(const Point& iPoint) {
   return "(" + std::to_string(iPoint[0]) + ", " + std::to_string(iPoint[1]) + ", " + std::to_string(iPoint[2]) + ")";
-}
-
-// The live vertex at that point, or null.
-inline QorNepVertex* VertexAt(const QorNepMesh* iMesh, const Point& iPoint, double iTolerance = 1e-9) {
-  for (QorNepVertex* vertex : qortest::Vertices(iMesh))
-    if (Near(Coordinates(vertex), iPoint, iTolerance)) return vertex;
-  return nullptr;
-}
-
-// Every vertex's coordinates in list order.
-inline std::vector<Point> Snapshot(const QorNepMesh* iMesh) {
-  std::vector<Point> points;
-  for (const QorNepVertex* vertex : qortest::Vertices(iMesh)) points.push_back(Coordinates(vertex));
-  return points;
-}
-
-struct Counts {
-  int _Vertices;
-  int _Edges;
-  int _Faces;
-  bool operator==(const Counts& iOther) const {
-    return _Vertices == iOther._Vertices && _Edges == iOther._Edges && _Faces == iOther._Faces;
-  }
-  Counts operator+(const Counts& iOther) const {
-    return {_Vertices + iOther._Vertices, _Edges + iOther._Edges, _Faces + iOther._Faces};
-  }
-};
-inline void PrintTo(const Counts& iCounts, std::ostream* oStream) {
-  *oStream << "{V " << iCounts._Vertices << ", E " << iCounts._Edges << ", F " << iCounts._Faces << "}";
-}
-inline Counts CountsOf(const QorNepMesh* iMesh) {
-  return {iMesh->GetNbVertices(), iMesh->GetNbEdges(), iMesh->GetNbFaces()};
 }
 
 // The edge joining two vertices of the mesh, found by their positions.
@@ -216,22 +183,6 @@ inline std::vector<QorNepFace*> FacesNotIn(const QorNepMesh* iMesh, const std::v
     if (!old) added.push_back(face);
   }
   return added;
-}
-
-// The unit normal of the corner loop by the right-hand rule (Newell's sum).
-inline Point RightHandNormal(const QorNepFace* iFace) {
-  Point n = {0, 0, 0};
-  const std::vector<Point> c = Corners(iFace);
-  for (std::size_t k = 0; k < c.size(); ++k) {
-    const Point& a = c[k];
-    const Point& b = c[(k + 1) % c.size()];
-    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
-    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
-    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
-  }
-  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  if (length > 0) n = {n[0] / length, n[1] / length, n[2] / length};
-  return n;
 }
 
 }  // namespace xtrudetest

@@ -156,12 +156,8 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::AdvancedXtrude(QorTavXtrudeNEdgesParam
   const int n = iChain.Size();
   const int m = n + 1;
   QorListPtrQorNepVertex vertices;
-  QorNepDiag diag = ChainVertices(iChain, vertices);
-  if (diag != QorNepDiag::Success) return diag;
-  if (vertices.Size() != m) return QorNepDiag::Failed;
-  const bool closed = vertices[m] == vertices[1];
-  bool facesAlong = false, hasFace = false;
-  diag = FacesAlongChain(iChain, vertices, facesAlong, hasFace);
+  bool closed = false, facesAlong = false, hasFace = false;
+  QorNepDiag diag = ReadChain(iChain, vertices, closed, facesAlong, hasFace);
   if (diag != QorNepDiag::Success) return diag;
   // The loops below run each previous ring edge against the chain.
   const bool reverseLoops = hasFace && !facesAlong;

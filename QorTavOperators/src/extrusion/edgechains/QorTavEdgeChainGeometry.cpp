@@ -196,7 +196,13 @@ bool LoopRunsFirstEdgeLikeItsFace(const QorListPtrQorNepEdge& iLoop) {
   return first->GetStartVertex(face) == runsFrom;
 }
 
+bool IsFinite3(const double iXyz[3]) {
+  return std::isfinite(iXyz[0]) && std::isfinite(iXyz[1]) && std::isfinite(iXyz[2]);
+}
+
 int ClampInputEdgesWeight(int iWeight) { return std::min(std::max(iWeight, 0), 100); }
+
+namespace {
 
 double BringAngleIntoRange(double iDegrees) {
   if (!std::isfinite(iDegrees)) return iDegrees;
@@ -208,12 +214,9 @@ double BringAngleIntoRange(double iDegrees) {
   return std::min(std::max(a, 0.0), 360.0);
 }
 
-double AngleInRadians(double iDegrees) { return iDegrees / 180.0 * QorPI; }
-
-bool IsFinite3(const double iXyz[3]) {
-  return std::isfinite(iXyz[0]) && std::isfinite(iXyz[1]) && std::isfinite(iXyz[2]);
-}
-
+// The unit vector of iXyz (normalised when longer than the normalisation
+// threshold) into oUnit; 12, with oUnit (0, 0, 0), when it is not finite or
+// its length is below the resolution (iOrEqual: not above it).
 QorNepDiag UnitVectorOf(const double iXyz[3], bool iOrEqual, double oUnit[3]) {
   oUnit[0] = oUnit[1] = oUnit[2] = 0.0;
   if (!IsFinite3(iXyz)) return QorNepDiag::InvalidValue;
@@ -226,6 +229,32 @@ QorNepDiag UnitVectorOf(const double iXyz[3], bool iOrEqual, double oUnit[3]) {
   oUnit[2] = v.Z();
   return QorNepDiag::Success;
 }
+
+}  // namespace
+
+double AngleInRadians(double iDegrees) { return iDegrees / 180.0 * QorPI; }
+
+void TakeAngle(double iDegrees, double& oDegrees, double& oRadians, unsigned char& oComputeDefault) {
+  oDegrees = BringAngleIntoRange(iDegrees);
+  oRadians = AngleInRadians(oDegrees);
+  oComputeDefault = 0;
+}
+
+QorNepDiag TakeFixedVector(const QorMathVector* iVector, unsigned char& oHas, double oVector[3]) {
+  const double zero[3] = {0.0, 0.0, 0.0};
+  const QorNepDiag diag = UnitVectorOf(iVector ? iVector->GetCoord() : zero, false, oVector);
+  oHas = diag == QorNepDiag::Success ? 1 : 0;
+  return diag;
+}
+
+QorNepDiag TakeDraftDirection(const QorMathDirection& iDirection, unsigned char& oComputeDefault,
+                              double oDirection[3]) {
+  const QorNepDiag diag = UnitVectorOf(iDirection.GetCoord(), true, oDirection);
+  oComputeDefault = diag == QorNepDiag::Success ? 0 : 1;
+  return diag;
+}
+
+bool IsAcceptedLength(double iLength, double iMinLength) { return std::isfinite(iLength) && iLength >= iMinLength; }
 
 QorMathVector DraftDirectionOf(const double iXyz[3]) {
   QorMathVector v(iXyz);

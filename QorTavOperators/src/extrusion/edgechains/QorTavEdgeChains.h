@@ -11,10 +11,12 @@
 // first on a closed chain. Arrays indexed by vertex or edge are 0-based:
 // P[j] is the point of vertex j + 1, D[i] belongs to chain edge i + 1.
 
+#include "QorMathDirection.h"
 #include "QorMathPoint.h"
 #include "QorMathVector.h"
 #include "QorNepDiag.h"
 #include "QorNepList.h"
+#include "QorRawColl.h"
 
 class QorNepEdge;
 
@@ -89,15 +91,48 @@ QorNepDiag SearchDefaultFixedVector(const QorListPtrQorNepEdge& iEdges, QorMathV
 //
 // A weight for the input edges, clamped to 0..100.
 int ClampInputEdgesWeight(int iWeight);
-// An angle in degrees brought into 0..360 (-30 gives 330, 400 gives 40, 720
-// gives 0, 360 stays 360). A non-finite angle is returned as given.
-double BringAngleIntoRange(double iDegrees);
+// An angle taken by a setter: brought into 0..360 (-30 gives 330, 400 gives
+// 40, 720 gives 0, 360 stays 360; a non-finite angle is kept as given), with
+// its radians; the angle is no longer to be computed.
+void TakeAngle(double iDegrees, double& oDegrees, double& oRadians, unsigned char& oComputeDefault);
 // Degrees to radians.
 double AngleInRadians(double iDegrees);
-// The unit vector of iXyz (normalised when longer than the normalisation
-// threshold) into oUnit. 12, with oUnit (0, 0, 0), when it is not finite or
-// its length is below the resolution (iOrEqual: not above it).
-QorNepDiag UnitVectorOf(const double iXyz[3], bool iOrEqual, double oUnit[3]);
+// A fixed vector taken by a setter: oHas 1 and oVector its unit vector; 12,
+// with oHas 0 and oVector (0, 0, 0), for a null or non-finite vector or one
+// shorter than the resolution.
+QorNepDiag TakeFixedVector(const QorMathVector* iVector, unsigned char& oHas, double oVector[3]);
+// A draft direction taken by a setter: oComputeDefault 0 and oDirection its
+// unit vector; 12, with oComputeDefault 1 and oDirection (0, 0, 0), for a
+// non-finite direction or one not longer than the resolution.
+QorNepDiag TakeDraftDirection(const QorMathDirection& iDirection, unsigned char& oComputeDefault,
+                              double oDirection[3]);
+// Whether the length setters accept a length: finite and not below the
+// smallest one.
+bool IsAcceptedLength(double iLength, double iMinLength);
+
+// The rule of the lengths recorded per edge, on a list of keys (the edges,
+// or their positions) kept index for index with the lengths: the key's
+// earlier entry goes; a length the setters refuse then gives 12; otherwise
+// the pair is appended. oHas tells whether a length is left recorded. 50
+// when the lists cannot grow.
+template <class Keys, class Key>
+QorNepDiag RecordLength(Keys& ioKeys, QorRawColldouble& ioLengths, Key iKey, double iLength, double iMinLength,
+                        unsigned char& oHas) {
+  if (const int earlier = ioKeys.Locate(iKey)) {
+    ioKeys.RemovePosition(earlier);
+    ioLengths.RemovePosition(earlier);
+  }
+  oHas = ioKeys.Size() > 0 ? 1 : 0;
+  if (!IsAcceptedLength(iLength, iMinLength)) return QorNepDiag::InvalidValue;
+  // Both lists grow together or not at all.
+  if (!ioKeys.Append(iKey)) return QorNepDiag::NullObject;
+  if (!ioLengths.Append(iLength)) {
+    ioKeys.RemovePosition(ioKeys.Size());
+    return QorNepDiag::NullObject;
+  }
+  oHas = 1;
+  return QorNepDiag::Success;
+}
 // The draft direction as the getters give it: a vector of squared length
 // exactly 1 unchanged, the zero vector as (1, 0, 0), any other normalised.
 QorMathVector DraftDirectionOf(const double iXyz[3]);

@@ -100,12 +100,8 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::StandardXtrude(QorTavXtrudeNEdgesParam
   const int n = iChain.Size();
   const int m = n + 1;
   QorListPtrQorNepVertex vertices;
-  QorNepDiag diag = ChainVertices(iChain, vertices);
-  if (diag != QorNepDiag::Success) return diag;
-  if (vertices.Size() != m) return QorNepDiag::Failed;
-  const bool closed = vertices[m] == vertices[1];
-  bool facesAlong = false, hasFace = false;
-  diag = FacesAlongChain(iChain, vertices, facesAlong, hasFace);
+  bool closed = false, facesAlong = false, hasFace = false;
+  QorNepDiag diag = ReadChain(iChain, vertices, closed, facesAlong, hasFace);
   if (diag != QorNepDiag::Success) return diag;
   // The loops below run each chain edge along the chain.
   const bool reverseLoops = hasFace && facesAlong;
@@ -301,34 +297,38 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::StandardXtrude(QorTavXtrudeNEdgesParam
       loop.Append(railA);
     } else {
       // At a corner the quad is cut to the chain edge's length along the
-      // top edge, leaving a square for the corner quad.
+      // top edge, leaving a square for the corner quad: the cut point on the
+      // top edge at distance r from the far end's new vertex, joined to that
+      // new vertex and to the corner.
       QorNepVertex* aTop = newVertices[at];
       QorNepVertex* bTop = newVertices[at + 1];
       if (!a || !b || !aTop || !bTop) return QorNepDiag::NullVertex;
-      const QorMathPoint aPoint(aTop->GetCoordinates()), bPoint(bTop->GetCoordinates());
       const double r = QorMathPoint(b->GetCoordinates()).DistanceTo(QorMathPoint(a->GetCoordinates()));
-      QorNepEdge* bToX = nullptr;
+      auto cut = [&](QorNepVertex* iFrom, QorNepVertex* iTowards, QorNepVertex* iCorner, QorNepEdge*& oAlongTop,
+                     QorNepEdge*& oToCorner) {
+        const QorMathPoint from(iFrom->GetCoordinates()), towards(iTowards->GetCoordinates());
+        QorNepVertex* point = nullptr;
+        QorNepDiag made = CreatePoint(from + Unit(towards - from) * r, point);
+        if (made == QorNepDiag::Success) made = CreateNewEdge(iCorner, point, oToCorner);
+        if (made == QorNepDiag::Success) made = CreateNewEdge(iFrom, point, oAlongTop);
+        return made;
+      };
       QorNepEdge* aTopToX = nullptr;
+      QorNepEdge* bToX = nullptr;
       QorNepEdge* bTopToY = nullptr;
-      QorNepEdge* yToA = nullptr;
+      QorNepEdge* aToY = nullptr;
       if (bCorner) {
         corners.Enter(bTop, bCorner);
-        QorNepVertex* x = nullptr;
-        diag = CreatePoint(aPoint + Unit(bPoint - aPoint) * r, x);
-        if (diag == QorNepDiag::Success) diag = CreateNewEdge(b, x, bToX);
-        if (diag == QorNepDiag::Success) diag = CreateNewEdge(aTop, x, aTopToX);
+        diag = cut(aTop, bTop, b, aTopToX, bToX);
         if (diag != QorNepDiag::Success) return diag;
       }
       if (aCorner) {
         corners.Enter(aTop, aCorner);
-        QorNepVertex* y = nullptr;
-        diag = CreatePoint(bPoint + Unit(aPoint - bPoint) * r, y);
-        if (diag == QorNepDiag::Success) diag = CreateNewEdge(bTop, y, bTopToY);
-        if (diag == QorNepDiag::Success) diag = CreateNewEdge(y, a, yToA);
+        diag = cut(bTop, aTop, a, bTopToY, aToY);
         if (diag != QorNepDiag::Success) return diag;
         loop.Append(railB);
         loop.Append(bTopToY);
-        loop.Append(yToA);
+        loop.Append(aToY);
       } else {
         loop.Append(bToX);
         loop.Append(aTopToX);

@@ -66,16 +66,9 @@ QorTavXtrudeNEdgesOperatorRv5::~QorTavXtrudeNEdgesOperatorRv5() { _MeanPlane = n
 
 void QorTavXtrudeNEdgesOperatorRv5::AddEdges(QorListPtrQorNepEdge* iEdges) {
   if (iEdges) {
-    QorTavXtrudeNEdgesParameter* parameter = new (std::nothrow) QorTavXtrudeNEdgesParameter(*iEdges);
-    if (!parameter) {
-      SetDiag(QorNepDiag::NullObject);
-    } else {
-      // The operator takes a reference, then the creator's first one goes:
-      // the operator ends up holding the only one.
-      const QorNepDiag diag = Parameters::AddParameter(parameter);
-      parameter->Release();
-      if (diag != QorNepDiag::Success) SetDiag(diag);
-    }
+    const QorNepDiag diag =
+        Parameters::AddCreatedParameter(new (std::nothrow) QorTavXtrudeNEdgesParameter(*iEdges));
+    if (diag != QorNepDiag::Success) SetDiag(diag);
   }
   if (QorTavXtrudeNEdgesParameter* first = FirstParameter()) CopySettingsInto(first);
 }
@@ -150,7 +143,7 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::SetLength(double iLength) {
     return first ? first->SetLength(iLength) : QorNepDiag::NullObject;
   }
   _ComputeDefaultLength = 1;
-  if (!(iLength >= _MinLength) || !std::isfinite(iLength)) return QorNepDiag::InvalidValue;
+  if (!IsAcceptedLength(iLength, _MinLength)) return QorNepDiag::InvalidValue;
   // Only the advanced mode reads a total length.
   if (_IsAdvancedMode) {
     _Length = iLength;
@@ -166,22 +159,9 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::SetLength(const QorNepEdge* iEdge, dou
   }
   // Only the standard mode reads lengths per edge.
   if (_IsAdvancedMode) return QorNepDiag::Success;
-  if (const int earlier = _LengthEdges.Locate(iEdge)) {
-    _LengthEdges.RemovePosition(earlier);
-    _EdgeLengths.RemovePosition(earlier);
-  }
-  if (_LengthEdges.Size() == 0) _HasEdgeLengths = 0;
-  if (!(iLength >= _MinLength) || !std::isfinite(iLength)) return QorNepDiag::InvalidValue;
-  // Both lists grow together or not at all.
   return QorTavNoThrow([&] {
-    _LengthEdges.Append(const_cast<QorNepEdge*>(iEdge));
-    if (!_EdgeLengths.Append(iLength)) {
-      _LengthEdges.RemovePosition(_LengthEdges.Size());
-      if (_LengthEdges.Size() == 0) _HasEdgeLengths = 0;
-      return QorNepDiag::NullObject;
-    }
-    _HasEdgeLengths = 1;
-    return QorNepDiag::Success;
+    return RecordLength(_LengthEdges, _EdgeLengths, const_cast<QorNepEdge*>(iEdge), iLength, _MinLength,
+                        _HasEdgeLengths);
   });
 }
 
@@ -198,11 +178,7 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::SetExtrapoleFixedVector(QorMathVector*
     QorTavXtrudeNEdgesParameter* first = FirstParameter();
     return first ? first->SetExtrapoleFixedVector(iVector) : QorNepDiag::NullObject;
   }
-  _HasExtrapoleFixedVector = 0;
-  const double zero[3] = {0.0, 0.0, 0.0};
-  const QorNepDiag diag = UnitVectorOf(iVector ? iVector->GetCoord() : zero, false, _ExtrapoleFixedVector);
-  if (diag == QorNepDiag::Success) _HasExtrapoleFixedVector = 1;
-  return diag;
+  return TakeFixedVector(iVector, _HasExtrapoleFixedVector, _ExtrapoleFixedVector);
 }
 
 QorNepDiag QorTavXtrudeNEdgesOperatorRv5::GetDefaultFixedVector(QorMathVector& oVector) {
@@ -236,9 +212,7 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::SetDraftDirection(const QorMathDirecti
     QorTavXtrudeNEdgesParameter* first = FirstParameter();
     return first ? first->SetDraftDirection(iDirection) : QorNepDiag::NullObject;
   }
-  const QorNepDiag diag = UnitVectorOf(iDirection.GetCoord(), true, _DraftDirection);
-  _ComputeDefaultDraftDirection = diag == QorNepDiag::Success ? 0 : 1;
-  return diag;
+  return TakeDraftDirection(iDirection, _ComputeDefaultDraftDirection, _DraftDirection);
 }
 
 void QorTavXtrudeNEdgesOperatorRv5::GetDraftDirection(QorMathDirection& oDirection) {
@@ -247,9 +221,7 @@ void QorTavXtrudeNEdgesOperatorRv5::GetDraftDirection(QorMathDirection& oDirecti
 
 void QorTavXtrudeNEdgesOperatorRv5::SetAngle(double iDegrees) {
   if (QorTavXtrudeNEdgesParameter* first = FirstParameter()) first->SetAngle(iDegrees);
-  _Angle = BringAngleIntoRange(iDegrees);
-  _AngleInRadians = AngleInRadians(_Angle);
-  _ComputeDefaultAngle = 0;
+  TakeAngle(iDegrees, _Angle, _AngleInRadians, _ComputeDefaultAngle);
 }
 
 void QorTavXtrudeNEdgesOperatorRv5::GetAngle(double& oDegrees) {
@@ -375,17 +347,23 @@ QorNepDiag QorTavXtrudeNEdgesOperatorRv5::CollectValenceTwoVertices() {
   return QorNepDiag::Success;
 }
 
-QorNepDiag QorTavXtrudeNEdgesOperatorRv5::FacesAlongChain(const QorListPtrQorNepEdge& iChain,
-                                                          const QorListPtrQorNepVertex& iVertices, bool& oAlong,
-                                                          bool& oHasFace) {
+QorNepDiag QorTavXtrudeNEdgesOperatorRv5::ReadChain(const QorListPtrQorNepEdge& iChain,
+                                                    QorListPtrQorNepVertex& oVertices, bool& oClosed, bool& oAlong,
+                                                    bool& oHasFace) {
+  oClosed = false;
   oAlong = false;
   oHasFace = false;
-  for (int k = 1; k <= iChain.Size(); ++k) {
+  const int n = iChain.Size();
+  const QorNepDiag diag = ChainVertices(iChain, oVertices);
+  if (diag != QorNepDiag::Success) return diag;
+  if (oVertices.Size() != n + 1) return QorNepDiag::Failed;
+  oClosed = oVertices[n + 1] == oVertices[1];
+  for (int k = 1; k <= n; ++k) {
     const QorNepEdge* edge = iChain[k];
     if (!edge) return QorNepDiag::NullEdge;
     const QorNepFace* face = edge->GetFirstFace();
     if (!face) continue;
-    const bool along = edge->GetStartVertex(face) == iVertices[k];
+    const bool along = edge->GetStartVertex(face) == oVertices[k];
     if (oHasFace && along != oAlong) return QorNepDiag::IncompatibleTopology;
     oAlong = along;
     oHasFace = true;

@@ -82,11 +82,12 @@ private:
   // The mesh's valence-two vertices in the mesh's order, for a grid base
   // mesh.
   QorNepDiag CollectValenceTwoVertices();
-  // Whether the faces already on the chain run its edges along the chain
-  // (the vertex order of ChainVertices). oHasFace is false when no chain
-  // edge has a face. 18 when the faces disagree.
-  static QorNepDiag FacesAlongChain(const QorListPtrQorNepEdge& iChain, const QorListPtrQorNepVertex& iVertices,
-                                    bool& oAlong, bool& oHasFace);
+  // The vertices of an ordered chain (49 unless there are one more than
+  // edges), whether it is closed, and whether the faces already on it run
+  // its edges along the chain (in the vertex order); oHasFace is false when
+  // no chain edge has a face. 18 when the faces disagree.
+  static QorNepDiag ReadChain(const QorListPtrQorNepEdge& iChain, QorListPtrQorNepVertex& oVertices, bool& oClosed,
+                              bool& oAlong, bool& oHasFace);
   // The weights of the chain edges after their extrusion: the input-edge
   // weight, then the automatic weights of the semi-sharp ones.
   QorNepDiag WeightChainEdges(QorTavXtrudeNEdgesParameter* iParameter, const QorListPtrQorNepEdge& iChain);

@@ -136,30 +136,16 @@ void QorTavXtrudeNEdgesParameter::SetNbSectors(int iNbSectors) {
 
 QorNepDiag QorTavXtrudeNEdgesParameter::SetLength(double iLength) {
   _ComputeDefaultLength = 1;
-  if (!(iLength >= _MinLength) || !std::isfinite(iLength)) return QorNepDiag::InvalidValue;
+  if (!IsAcceptedLength(iLength, _MinLength)) return QorNepDiag::InvalidValue;
   _Length = iLength;
   _ComputeDefaultLength = 0;
   return QorNepDiag::Success;
 }
 
 QorNepDiag QorTavXtrudeNEdgesParameter::SetLength(const QorNepEdge* iEdge, double iLength) {
+  // Position 0 (a null edge, or one not in the list) stands for every chain.
   const int position = iEdge ? _InputEdges.Locate(iEdge) : 0;
-  const int recorded = _EdgeLengthPositions.Locate(position);
-  if (recorded) {
-    _EdgeLengthPositions.RemovePosition(recorded);
-    _EdgeLengths.RemovePosition(recorded);
-  }
-  if (_EdgeLengthPositions.Size() == 0) _HasEdgeLengths = 0;
-  if (!(iLength >= _MinLength) || !std::isfinite(iLength)) return QorNepDiag::InvalidValue;
-  // Both lists grow together or not at all.
-  if (!_EdgeLengthPositions.Append(position)) return QorNepDiag::NullObject;
-  if (!_EdgeLengths.Append(iLength)) {
-    _EdgeLengthPositions.RemovePosition(_EdgeLengthPositions.Size());
-    if (_EdgeLengthPositions.Size() == 0) _HasEdgeLengths = 0;
-    return QorNepDiag::NullObject;
-  }
-  _HasEdgeLengths = 1;
-  return QorNepDiag::Success;
+  return RecordLength(_EdgeLengthPositions, _EdgeLengths, position, iLength, _MinLength, _HasEdgeLengths);
 }
 
 void QorTavXtrudeNEdgesParameter::GetLength(double& oLength) {
@@ -221,11 +207,7 @@ double QorTavXtrudeNEdgesParameter::DefaultChainLength(const QorNepEdge* iEdge) 
 }
 
 QorNepDiag QorTavXtrudeNEdgesParameter::SetExtrapoleFixedVector(QorMathVector* iVector) {
-  _HasExtrapoleFixedVector = 0;
-  const double zero[3] = {0.0, 0.0, 0.0};
-  const QorNepDiag diag = UnitVectorOf(iVector ? iVector->GetCoord() : zero, false, _ExtrapoleFixedVector);
-  if (diag == QorNepDiag::Success) _HasExtrapoleFixedVector = 1;
-  return diag;
+  return TakeFixedVector(iVector, _HasExtrapoleFixedVector, _ExtrapoleFixedVector);
 }
 
 QorNepDiag QorTavXtrudeNEdgesParameter::GetDefaultFixedVector(QorMathVector& oVector) {
@@ -266,9 +248,7 @@ void QorTavXtrudeNEdgesParameter::GetNewFaces(QorListPtrQorNepFace& oFaces) cons
 }
 
 QorNepDiag QorTavXtrudeNEdgesParameter::SetDraftDirection(const QorMathDirection& iDirection) {
-  const QorNepDiag diag = UnitVectorOf(iDirection.GetCoord(), true, _DraftDirection);
-  _ComputeDefaultDraftDirection = diag == QorNepDiag::Success ? 0 : 1;
-  return diag;
+  return TakeDraftDirection(iDirection, _ComputeDefaultDraftDirection, _DraftDirection);
 }
 
 void QorTavXtrudeNEdgesParameter::GetDraftDirection(QorMathDirection& oDirection) {
@@ -286,9 +266,7 @@ void QorTavXtrudeNEdgesParameter::GetDraftDirection(QorMathDirection& oDirection
 }
 
 void QorTavXtrudeNEdgesParameter::SetAngle(double iDegrees) {
-  _Angle = BringAngleIntoRange(iDegrees);
-  _AngleInRadians = AngleInRadians(_Angle);
-  _ComputeDefaultAngle = 0;
+  TakeAngle(iDegrees, _Angle, _AngleInRadians, _ComputeDefaultAngle);
 }
 
 void QorTavXtrudeNEdgesParameter::GetAngle(double& oDegrees) {
