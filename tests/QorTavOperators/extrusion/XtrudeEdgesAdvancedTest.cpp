@@ -11,10 +11,12 @@
 //
 // Counts: a closed chain of n edges makes n vertices, n rails, n ring edges
 // and n quads per sector; an open one n + 1, n + 1, n and n.
+#include "QorTestShapes.h"
 #include "XtrudeEdgesTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -169,6 +171,48 @@ TEST(XtrudeEdgesAdvanced, DraftDirectionAgainstTheRimIsReversed) {
       const Point q = {c._Radius * std::cos(a), c._Radius * std::sin(a), c._Z};
       EXPECT_NE(nullptr, VertexAt(host.Mesh(), q)) << Text(q);
     }
+  }
+}
+
+// The rims of a flat band (an annulus) with its normal as draft direction:
+// at angle 0 the outer rim grows outwards and the inner one inwards, every
+// vertex along its radius (the bisector of a regular polygon's corner).
+TEST(XtrudeEdgesAdvanced, RimsOfAFlatBandGrowAlongTheirRadii) {
+  for (const bool outer : {true, false}) {
+    SCOPED_TRACE(outer ? "outer rim" : "inner rim");
+    Host host(qortest::MakeFlatRing(1.0));
+    ASSERT_NE(nullptr, host.Mesh());
+    double extreme = outer ? 0.0 : 1e9;
+    for (const QorNepVertex* v : qortest::Vertices(host.Mesh())) {
+      const double r = std::hypot(Coordinates(v)[0], Coordinates(v)[1]);
+      extreme = outer ? std::max(extreme, r) : std::min(extreme, r);
+    }
+    QorListPtrQorNepEdge rim;
+    std::vector<Point> expected;
+    for (QorNepEdge* e : qortest::Edges(host.Mesh())) {
+      const Point a = Coordinates(e->GetStartVertex()), b = Coordinates(e->GetEndVertex());
+      if (e->GetSecondFace() || std::fabs(std::hypot(a[0], a[1]) - extreme) > 1e-9 ||
+          std::fabs(std::hypot(b[0], b[1]) - extreme) > 1e-9)
+        continue;
+      rim.Append(e);
+      const double scale = (extreme + (outer ? 0.25 : -0.25)) / extreme;
+      expected.push_back({a[0] * scale, a[1] * scale, 0});
+    }
+    ASSERT_EQ(8, rim.Size());
+    const Counts before = CountsOf(host.Mesh());
+    const int euler = qortest::EulerCharacteristic(host.Mesh());
+    ParameterPtr parameter(new QorTavXtrudeNEdgesParameter(rim));
+    parameter->SetAdvancedMode();
+    parameter->SetDraftDirection(QorMathDirection(0, 0, 1));
+    parameter->SetAngle(0);
+    parameter->SetLength(0.25);
+    OperatorPtr op = host.MakeOperator();
+    op->AddParameter(parameter.get());
+    const Outcome outcome = RunCaptured(*op);
+    ASSERT_EQ(QorNepDiag::Success, outcome._Diag) << outcome._KernelTrace;
+    EXPECT_EQ("", CheckAfterRun(host, euler));
+    EXPECT_EQ((before + Counts{8, 16, 8}), CountsOf(host.Mesh()));
+    for (const Point& q : expected) EXPECT_NE(nullptr, VertexAt(host.Mesh(), q)) << Text(q);
   }
 }
 

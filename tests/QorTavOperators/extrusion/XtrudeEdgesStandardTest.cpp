@@ -343,12 +343,17 @@ TEST(XtrudeEdgesStandard, GridBaseMeshClosesItsFourCorners) {
     const char* _Name;
     double _Extrapole;  // 0: the default length
     double _Offset;
+    bool _Stored999;    // the border edges store the sharpness they read
   };
-  const Case cases[] = {{"length 1", 1.0, 1.0}, {"default length", 0.0, 0.9}};
+  const Case cases[] = {{"length 1", 1.0, 1.0, false},
+                        {"default length", 0.0, 0.9, false},
+                        {"border edges storing 999, as copies of a border do", 1.0, 1.0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c._Name);
     Host host(qortest::MakeGrid(2, 3));
     const QorListPtrQorNepEdge border = GridBorder(host.Mesh(), 2, 3);
+    if (c._Stored999)
+      for (int i = 1; i <= border.Size(); ++i) border[i]->SetSharpness(999);
     Extrusion run = Extrude(host, border, [&](QorTavXtrudeNEdgesParameter& p) {
       p.SetBaseMeshMxN(1);
       p.SetExtrapoleLength(c._Extrapole);
@@ -408,6 +413,33 @@ TEST(XtrudeEdgesStandard, GridBaseMeshSplitInTwoClosesNoCorner) {
     EXPECT_EQ(nullptr, VertexAt(host.Mesh(), corner)) << Text(corner);
   for (const QorListPtrQorNepEdge* chain : {&first, &second})
     for (int i = 1; i <= chain->Size(); ++i) EXPECT_EQ(0, (*chain)[i]->GetSharpness());
+}
+
+// One open chain along the top of a grid base mesh, listed so that it runs
+// against its edges: the rows are still cut at the two corners it meets
+// (read in chain order), and no corner is closed.
+TEST(XtrudeEdgesStandard, GridBaseMeshChainAgainstItsEdgesIsCutAtItsCorners) {
+  Host host(qortest::MakeGrid(2, 3));
+  const QorListPtrQorNepEdge top = GridPath(host.Mesh(), {{2, 3}, {0, 3}});
+  QorListPtrQorNepEdge edges;
+  edges.Append(top[2]);
+  edges.Append(top[1]);
+  const Counts before = CountsOf(host.Mesh());
+  Extrusion run = Extrude(host, edges, [](QorTavXtrudeNEdgesParameter& p) {
+    p.SetBaseMeshMxN(1);
+    p.SetExtrapoleLength(1.0);
+  });
+  ASSERT_EQ(QorNepDiag::Success, run._Outcome._Diag) << run._Outcome._KernelTrace;
+  EXPECT_EQ("", CheckAfterRun(host, 1));
+  EXPECT_EQ((before + Counts{3, 5, 2}), CountsOf(host.Mesh()));
+  const std::vector<QorNepFace*> faces = NewFaces(*run._Parameter);
+  ASSERT_EQ(2u, faces.size());
+  for (int i = 0; i < 2; ++i) {
+    bool found = false;
+    for (const QorNepFace* f : faces)
+      found = found || HasCorners(f, {{double(i), 3, 0}, {i + 1.0, 3, 0}, {i + 1.0, 4, 0}, {double(i), 4, 0}});
+    EXPECT_TRUE(found) << "no quad above edge " << i;
+  }
 }
 
 // A grid base mesh that is no grid: the border of an L meets five
