@@ -282,7 +282,7 @@ const OptionCase kOptionCases[] = {
     {"a mean plane below the grid sends the vertices down its normal",
      [](QorTavXtrudeNEdgesParameter& p, const QorListPtrQorNepEdge&) { p.SetMeanPlane(&gBelow, 0); },
      {0, 0, -1}},
-    {"kept in a tilted mean plane, the offset loses its part along the normal",
+    {"kept in a tilted mean plane, the offset loses its component along the normal",
      [](QorTavXtrudeNEdgesParameter& p, const QorListPtrQorNepEdge&) { p.SetMeanPlane(&gTilted, 1); },
      {0, -0.5, 0.5}},
 };
