@@ -36,9 +36,10 @@ class QorTavMeshTopoModifOperator;
 //   coordinates, or an offset that would make a new edge of null length (or
 //   shorter than the mesh check accepts); 12 a non-finite setting; 49 a
 //   connected set that is not one path; 18 a chain along which the faces
-//   turn different ways; 50 memory exhausted. Bad input is found before the
-//   parameter's first chain is touched. A failure inside a chain stops the
-//   run there: the chains extruded before it stay in the mesh, and the faces
+//   turn different ways; 50 memory exhausted. The edges and settings of a
+//   parameter are checked before anything is made, and a chain is refused
+//   (49, 18, 29) before any of its cells is made. A failure stops the run
+//   there: the chains extruded before it stay in the mesh, and the faces
 //   made for that parameter are not listed in it.
 // With a grid base mesh, when the chains of a parameter do not meet every
 // valence-two vertex of the mesh, the rows are still shortened at the
