@@ -5,6 +5,7 @@
 #include "QorMathVector.h"
 #include "QorNepDiag.h"
 #include "QorNepList.h"
+#include "QorRawColl.h"
 #include "QorTavOperatorsExport.h"
 
 class QorNepMesh;
@@ -130,5 +131,17 @@ QORTAVOPERATORS_API QorNepDiag AdvancedAddFaces(QorListPtrQorNepFace* iFaces, Qo
 // oEdge is null on every failure.
 QorNepDiag FindOrCreateEdge(QorTavSubdivisionMeshOperator* iOperator, QorNepVertex* iA, QorNepVertex* iB,
                             QorNepEdge*& oEdge);
+
+// Library code only (not exported). The connected sets of iEdges (left
+// unchanged), as ConnectEdges called again and again on a copy of the list
+// until it is empty takes them out: each set grows from the first edge not
+// yet taken and keeps the order in which ConnectEdges collects it. oEdges
+// receives the sets one after the other, oSetStarts the 1-based position in
+// oEdges of each set's first edge. Linear in the number of edges, however
+// many sets there are.
+// 49 for an empty list, 53 for a null edge, 54 for an edge without both
+// vertices, 50 out of memory; both outputs are then empty.
+QorNepDiag SplitConnectedEdges(const QorListPtrQorNepEdge& iEdges, QorListPtrQorNepEdge& oEdges,
+                               QorRawCollint& oSetStarts);
 
 #endif

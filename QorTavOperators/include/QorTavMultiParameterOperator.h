@@ -111,6 +111,17 @@ public:
     return QorNepDiag::Success;
   }
 
+  // Appends a parameter just created, together with its creator's first
+  // reference, which passes to the operator: once this returns, the
+  // operator holds the only reference. 50 for null (its allocation failed);
+  // when it cannot be appended the parameter is destroyed.
+  QorNepDiag AddCreatedParameter(Parameter* iCreated) {
+    if (!iCreated) return QorNepDiag::NullObject;
+    const QorNepDiag diag = AddParameter(iCreated);
+    iCreated->Release();
+    return diag;
+  }
+
 protected:
   QorTavMultiParameterOperator() = default;
 

@@ -17,16 +17,9 @@ QorTavExtrudeFacesOperatorImpl::~QorTavExtrudeFacesOperatorImpl() = default;
 
 void QorTavExtrudeFacesOperatorImpl::AddFaces(QorListPtrQorNepFace* iFaces) {
   if (iFaces) {
-    QorTavExtrudeFacesParameter* parameter = new (std::nothrow) QorTavExtrudeFacesParameter(*iFaces);
-    if (!parameter) {
-      SetDiag(QorNepDiag::NullObject);
-    } else {
-      // The operator takes a reference, then the creator's first one goes:
-      // the operator ends up holding the only one.
-      const QorNepDiag diag = Parameters::AddParameter(parameter);
-      parameter->Release();
-      if (diag != QorNepDiag::Success) SetDiag(diag);
-    }
+    const QorNepDiag diag =
+        Parameters::AddCreatedParameter(new (std::nothrow) QorTavExtrudeFacesParameter(*iFaces));
+    if (diag != QorNepDiag::Success) SetDiag(diag);
   }
   if (QorTavExtrudeFacesParameter* first = FirstParameter()) {
     first->SetInvertXtrudeDir(_InvertXtrudeDir);

@@ -18,12 +18,19 @@ namespace {
 template <class T>
 class ScratchArray {
 public:
-  explicit ScratchArray(int iSize)
+  explicit ScratchArray(int iSize = 0)
       : _Data(iSize > 0 ? new (std::nothrow) T[static_cast<std::size_t>(iSize)]() : nullptr), _Size(iSize) {}
   ~ScratchArray() { delete[] _Data; }
   ScratchArray(const ScratchArray&) = delete;
   ScratchArray& operator=(const ScratchArray&) = delete;
 
+  // A new zeroed array of that size in place of the old one.
+  bool Reset(int iSize) {
+    delete[] _Data;
+    _Data = iSize > 0 ? new (std::nothrow) T[static_cast<std::size_t>(iSize)]() : nullptr;
+    _Size = iSize;
+    return IsValid();
+  }
   bool IsValid() const { return _Size <= 0 || _Data; }
   T& operator[](int iIndex) { return _Data[iIndex]; }
   const T& operator[](int iIndex) const { return _Data[iIndex]; }
@@ -72,63 +79,114 @@ QorNepVertex* VertexOfEntry(const QorListPtrQorNepEdge& iEdges, int iEntry) {
   return iEntry % 2 ? edge->GetEndVertex() : edge->GetStartVertex();
 }
 
-QorNepDiag ConnectEdgesImpl(QorListPtrQorNepEdge& ioEdges, QorListPtrQorNepEdge& oEdges) {
-  oEdges.RemoveAll();
-  const int n = ioEdges.Size();
-  if (n == 0) return QorNepDiag::Failed;
-  ScratchArray<int> entries(2 * n);
-  int nbVertices = 0;
-  const QorNepDiag diag = NumberVertices(ioEdges, entries, nbVertices);
-  if (diag != QorNepDiag::Success) return diag;
-
-  // The edges around each vertex as compressed rows: the input positions of
-  // the edges of vertex v are incident[rowStart[v] .. rowStart[v + 1] - 1],
-  // in input order because the table is filled in input order.
-  ScratchArray<int> rowStart(nbVertices + 1);
-  ScratchArray<int> fill(nbVertices);
-  ScratchArray<int> incident(2 * n);
-  ScratchArray<int> order(n);
-  ScratchArray<char> moved(n);
-  ScratchArray<char> vertexDone(nbVertices);
-  if (!rowStart.IsValid() || !fill.IsValid() || !incident.IsValid() || !order.IsValid() || !moved.IsValid() ||
-      !vertexDone.IsValid())
-    return QorNepDiag::NullObject;
-  for (int e = 0; e < 2 * n; ++e) ++rowStart[entries[e] + 1];
-  for (int v = 0; v < nbVertices; ++v) {
-    rowStart[v + 1] += rowStart[v];
-    fill[v] = rowStart[v];
+// Breadth-first walks over the edges of a list through their shared
+// vertices. Each walk starts from a seed edge not yet taken and takes every
+// edge connected to it: for each edge taken, in the order taken, the edges
+// not yet taken that share its own start vertex, then those that share its
+// own end vertex, each group in list order. A vertex whose edges have been
+// taken once has none left to give, so each vertex row is walked at most
+// once and all the walks together stay linear in the list.
+class EdgeWalker {
+public:
+  // 53 for a null edge, 54 for an edge without both vertices, 50 out of
+  // memory.
+  QorNepDiag Prepare(const QorListPtrQorNepEdge& iEdges) {
+    const int n = iEdges.Size();
+    if (!_Entries.Reset(2 * n)) return QorNepDiag::NullObject;
+    int nbVertices = 0;
+    const QorNepDiag diag = NumberVertices(iEdges, _Entries, nbVertices);
+    if (diag != QorNepDiag::Success) return diag;
+    // The edges around each vertex as compressed rows: the list positions
+    // of the edges of vertex v are _Incident[_RowStart[v] .. _RowStart[v +
+    // 1] - 1], in list order because the table is filled in list order.
+    ScratchArray<int> fill(nbVertices);
+    if (!fill.IsValid() || !_RowStart.Reset(nbVertices + 1) || !_Incident.Reset(2 * n) || !_Taken.Reset(n) ||
+        !_VertexDone.Reset(nbVertices) || !_Order.Reset(n))
+      return QorNepDiag::NullObject;
+    _NbTaken = 0;
+    for (int e = 0; e < 2 * n; ++e) ++_RowStart[_Entries[e] + 1];
+    for (int v = 0; v < nbVertices; ++v) {
+      _RowStart[v + 1] += _RowStart[v];
+      fill[v] = _RowStart[v];
+    }
+    for (int e = 0; e < 2 * n; ++e) _Incident[fill[_Entries[e]]++] = e / 2;
+    return QorNepDiag::Success;
   }
-  for (int e = 0; e < 2 * n; ++e) incident[fill[entries[e]]++] = e / 2;
 
-  // Breadth first from the first edge. Moving an edge only marks it; the
-  // input list is compacted once at the end. A vertex whose edges have been
-  // taken once has none left to give, so each row is walked at most once and
-  // the whole walk stays linear.
-  int nbMoved = 0;
-  order[nbMoved++] = 0;
-  moved[0] = 1;
-  for (int i = 0; i < nbMoved; ++i) {
-    const int k = order[i];
-    for (int side = 0; side < 2; ++side) {
-      const int v = entries[2 * k + side];
-      if (vertexDone[v]) continue;
-      vertexDone[v] = 1;
-      for (int j = rowStart[v]; j < rowStart[v + 1]; ++j) {
-        const int other = incident[j];
-        if (moved[other]) continue;
-        moved[other] = 1;
-        order[nbMoved++] = other;
+  bool IsTaken(int iEdge) const { return _Taken[iEdge] != 0; }
+  // The edges taken so far, as 0-based list positions in the order taken.
+  int NbTaken() const { return _NbTaken; }
+  int Taken(int iIndex) const { return _Order[iIndex]; }
+
+  // Takes the set grown from iSeed (which must not be taken yet).
+  void Walk(int iSeed) {
+    const int first = _NbTaken;
+    _Order[_NbTaken++] = iSeed;
+    _Taken[iSeed] = 1;
+    for (int i = first; i < _NbTaken; ++i) {
+      const int k = _Order[i];
+      for (int side = 0; side < 2; ++side) {
+        const int v = _Entries[2 * k + side];
+        if (_VertexDone[v]) continue;
+        _VertexDone[v] = 1;
+        for (int j = _RowStart[v]; j < _RowStart[v + 1]; ++j) {
+          const int other = _Incident[j];
+          if (_Taken[other]) continue;
+          _Taken[other] = 1;
+          _Order[_NbTaken++] = other;
+        }
       }
     }
   }
 
-  oEdges.Reserve(nbMoved);
-  for (int i = 0; i < nbMoved; ++i) oEdges.Append(ioEdges[order[i] + 1]);
+private:
+  ScratchArray<int> _Entries;
+  ScratchArray<int> _RowStart;
+  ScratchArray<int> _Incident;
+  ScratchArray<char> _Taken;
+  ScratchArray<char> _VertexDone;
+  ScratchArray<int> _Order;
+  int _NbTaken = 0;
+};
+
+QorNepDiag ConnectEdgesImpl(QorListPtrQorNepEdge& ioEdges, QorListPtrQorNepEdge& oEdges) {
+  oEdges.RemoveAll();
+  const int n = ioEdges.Size();
+  if (n == 0) return QorNepDiag::Failed;
+  EdgeWalker walker;
+  const QorNepDiag diag = walker.Prepare(ioEdges);
+  if (diag != QorNepDiag::Success) return diag;
+
+  // Taking an edge only marks it; the input list is compacted once at the
+  // end.
+  walker.Walk(0);
+  oEdges.Reserve(walker.NbTaken());
+  for (int i = 0; i < walker.NbTaken(); ++i) oEdges.Append(ioEdges[walker.Taken(i) + 1]);
   int kept = 0;
   for (int k = 1; k <= n; ++k)
-    if (!moved[k - 1]) ioEdges[++kept] = ioEdges[k];
+    if (!walker.IsTaken(k - 1)) ioEdges[++kept] = ioEdges[k];
   // Removing from the end shifts nothing.
   while (ioEdges.Size() > kept) ioEdges.RemovePosition(ioEdges.Size());
+  return QorNepDiag::Success;
+}
+
+QorNepDiag SplitConnectedEdgesImpl(const QorListPtrQorNepEdge& iEdges, QorListPtrQorNepEdge& oEdges,
+                                   QorRawCollint& oSetStarts) {
+  const int n = iEdges.Size();
+  if (n == 0) return QorNepDiag::Failed;
+  EdgeWalker walker;
+  const QorNepDiag diag = walker.Prepare(iEdges);
+  if (diag != QorNepDiag::Success) return diag;
+  // The edges left after a set are those of the list not yet taken, in list
+  // order: the next seed is the first of them, as for ConnectEdges on what
+  // it left.
+  for (int seed = 0; seed < n; ++seed) {
+    if (walker.IsTaken(seed)) continue;
+    if (!oSetStarts.Append(walker.NbTaken() + 1)) return QorNepDiag::NullObject;
+    walker.Walk(seed);
+  }
+  oEdges.Reserve(n);
+  for (int i = 0; i < n; ++i) oEdges.Append(iEdges[walker.Taken(i) + 1]);
   return QorNepDiag::Success;
 }
 
@@ -312,6 +370,23 @@ QorNepDiag ConnectEdges(QorListPtrQorNepEdge& ioEdges, QorListPtrQorNepEdge& oEd
   }
 }
 
+QorNepDiag SplitConnectedEdges(const QorListPtrQorNepEdge& iEdges, QorListPtrQorNepEdge& oEdges,
+                               QorRawCollint& oSetStarts) {
+  oEdges.RemoveAll();
+  oSetStarts.RemoveAll();
+  QorNepDiag diag;
+  try {
+    diag = SplitConnectedEdgesImpl(iEdges, oEdges, oSetStarts);
+  } catch (...) {
+    diag = QorNepDiag::NullObject;
+  }
+  if (diag != QorNepDiag::Success) {
+    oEdges.RemoveAll();
+    oSetStarts.RemoveAll();
+  }
+  return diag;
+}
+
 QorNepDiag OrdonneEdges(QorListPtrQorNepEdge& iEdges, QorListPtrQorNepEdge& oEdges, int& oClosed,
                         double iTolerance) {
   oClosed = 0;
@@ -380,26 +455,36 @@ QorNepDiag FindOrCreateEdge(QorTavSubdivisionMeshOperator* iOperator, QorNepVert
   oEdge = nullptr;
   if (!iA || !iB) return QorNepDiag::NullInputVertex;
   if (iA == iB) return QorNepDiag::SameCellTwice;
-  // The kernel hands out no list for a vertex without edges: such a vertex
-  // simply has no edge to offer.
-  const QorListPtrQorNepEdge* edgesOfA = iA->GetOrderedEdges();
-  const QorListPtrQorNepEdge* edgesOfB = iB->GetOrderedEdges();
-  if ((!edgesOfA && iA->GetNbEdges() > 0) || (!edgesOfB && iB->GetNbEdges() > 0)) return QorNepDiag::NullList;
-
-  // An edge of a's list lies in b's list exactly when its other end is b.
-  bool joined = false;
-  for (int i = 1; edgesOfA && edgesOfB && i <= edgesOfA->Size(); ++i) {
-    QorNepEdge* edge = (*edgesOfA)[i];
-    if (!edge || edge->GetOtherVertex(iA) != iB) continue;
-    joined = true;
-    // Two vertices may be joined by several edges: a free one among them is
-    // the answer even when an earlier one is an inner edge.
-    if (!edge->GetSecondFace()) {
-      oEdge = edge;
-      return QorNepDiag::Success;
+  // Most calls join a vertex just made. The own edge list of the vertex with
+  // fewer edges tells, without the turning order, whether any edge joins
+  // the two; only then is the turning order read, for its first such edge.
+  const QorNepVertex* fewer = iA->GetNbEdges() <= iB->GetNbEdges() ? iA : iB;
+  const QorNepVertex* other = fewer == iA ? iB : iA;
+  bool anyJoins = false;
+  if (const QorListPtrQorNepEdge* own = fewer->GetEdges())
+    for (int i = 1; i <= own->Size() && !anyJoins; ++i) {
+      const QorNepEdge* edge = (*own)[i];
+      anyJoins = edge && edge->GetOtherVertex(fewer) == other;
     }
+  if (anyJoins) {
+    const QorListPtrQorNepEdge* edgesOfA = iA->GetOrderedEdges();
+    const QorListPtrQorNepEdge* edgesOfB = iB->GetOrderedEdges();
+    if (!edgesOfA || !edgesOfB) return QorNepDiag::NullList;
+    // An edge of a's list lies in b's list exactly when its other end is b.
+    bool joined = false;
+    for (int i = 1; i <= edgesOfA->Size(); ++i) {
+      QorNepEdge* edge = (*edgesOfA)[i];
+      if (!edge || edge->GetOtherVertex(iA) != iB) continue;
+      joined = true;
+      // Two vertices may be joined by several edges: a free one among them
+      // is the answer even when an earlier one is an inner edge.
+      if (!edge->GetSecondFace()) {
+        oEdge = edge;
+        return QorNepDiag::Success;
+      }
+    }
+    if (joined) return QorNepDiag::EdgeNotFree;
   }
-  if (joined) return QorNepDiag::EdgeNotFree;
 
   if (!iOperator) return QorNepDiag::OperatorMissing;
   const QorNepDiag diag = iOperator->CreateEdge(iA, iB, oEdge);
