@@ -249,6 +249,43 @@ TEST_P(BasicJoinCap, CoincidentEdgesAreMergedAndTheRestFilled) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BasicJoinCap, ::testing::ValuesIn(kCapCases));
 
+TEST(BasicJoinClosedLoops, LoopsOfShortEdgesMergeOnlyTheirOwnPartners) {
+  // A rim of 4000 edges of length 1.6e-3 and, on top of it, a rim with every
+  // fourth edge split in two. Partners lie closer than 1e-3 of the mesh's
+  // size (2), but so do neighbours: only partners are merged. The 3000
+  // coinciding edges are merged, the 1000 holes of three edges get a
+  // triangle each.
+  const int n = 4000;
+  const double step = 2.0 * kPi / n;
+  Soup sa, sb;
+  AddTube(sa, n, 1.0, {-1.0, 0.0});
+  std::vector<double> angles;
+  for (int k = 0; k < n; ++k) {
+    angles.push_back(k * step);
+    if (k % 4 == 0) angles.push_back((k + 0.5) * step);
+  }
+  const int m = static_cast<int>(angles.size());
+  for (const double z : {0.0, 1.0})
+    for (const double a : angles) sb._Points.push_back({std::cos(a), std::sin(a), z});
+  for (int k = 0; k < m; ++k) sb._Faces.push_back({k, (k + 1) % m, m + (k + 1) % m, m + k});
+  MeshPtr a = Build(sa);
+  MeshPtr b = Build(sb);
+  const Counts before = Sum(a.get(), b.get());
+  QorTavBasicJoinMeshesOperator join;
+  TraceCapture traces;
+  ASSERT_EQ(QorNepDiag::Success, JoinLoops(a.get(), Ring(n, n), b.get(), Ring(0, m), join));
+  const Counts after = CountsOf(a.get());
+  EXPECT_EQ(before._V - n, after._V);
+  EXPECT_EQ(before._E - 3 * n / 4, after._E);
+  EXPECT_EQ(before._F + n / 4, after._F);
+  // One open tube; the split halves are shorter than the mesh-editing
+  // object's shortest edge, so only the kernel's check applies.
+  const int euler = 0;
+  EXPECT_EQ("", CheckMesh(a.get(), &euler));
+  EXPECT_TRUE(OrientationConsistent(a.get()));
+  EXPECT_EQ(n + m, CountBorderEdges(a.get()));
+}
+
 TEST(BasicJoinClosedLoops, APieceLeftApartIsReportedUnlessIgnored) {
   // One mesh: two tubes to join, and a third one apart from them.
   for (const bool ignore : {false, true}) {

@@ -252,16 +252,29 @@ QorNepDiag QorTavBasicJoinMeshesOperator::MergeConfusedEdges(QorListPtrQorNepFac
 }
 
 QorNepDiag QorTavBasicJoinMeshesOperator::MergeConfusedVertices() {
-  // The distinct ends of each boundary's edges, in order of appearance.
+  // The distinct ends of each boundary's edges, in order of appearance, with
+  // the squared length of the shortest boundary edge at each.
   std::vector<QorNepVertex*> vertices[2];
+  std::vector<double> shortest[2];
   for (int b = 0; b < 2; ++b) {
     const QorListPtrQorNepEdge& boundary = b == 0 ? _AlignedBoundary1 : _AlignedBoundary2;
-    std::unordered_set<const QorNepVertex*> seen;
+    std::unordered_map<const QorNepVertex*, std::size_t> seen;
     for (int i = 1; i <= boundary.Size(); ++i) {
       const QorNepEdge* edge = boundary[i];
       if (!edge) return QorNepDiag::NullEdge;
-      for (QorNepVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-        if (seen.insert(vertex).second) vertices[b].push_back(vertex);
+      EdgeEnds ends;
+      const QorNepDiag diag = EndsOf(edge, ends);
+      if (diag != QorNepDiag::Success) return diag;
+      for (QorNepVertex* vertex : {ends._Start, ends._End}) {
+        const auto known = seen.emplace(vertex, vertices[b].size());
+        if (known.second) {
+          vertices[b].push_back(vertex);
+          shortest[b].push_back(ends._SquareLength);
+        } else {
+          double& length = shortest[b][known.first->second];
+          length = std::fmin(length, ends._SquareLength);
+        }
+      }
     }
   }
   const double radius = std::sqrt(kConfusedVertexRatio) * _BoundingBoxSize;
@@ -292,7 +305,12 @@ QorNepDiag QorTavBasicJoinMeshesOperator::MergeConfusedVertices() {
       if (!other) continue;
       const double* q = other->GetCoordinates();
       if (!q) return QorNepDiag::NullObject;
-      if (!(SquareDistance(p, q) < threshold)) continue;
+      // Coincident relative to the mesh's size, and to the edges at both
+      // vertices: a neighbour of the partner along a loop of short edges is
+      // not taken for the partner.
+      const double d = SquareDistance(p, q);
+      const double local = kConfusedEdgeRatio * std::fmin(shortest[0][v], shortest[1][static_cast<std::size_t>(w)]);
+      if (!(d < threshold && d < local)) continue;
       if (other == vertex) {
         // Already one vertex (the ends of edges merged before).
         other = nullptr;
