@@ -68,31 +68,37 @@ struct QuietTraces {
   std::streambuf* _Old;
 };
 
-// Two bands of n quads half an edge apart: their facing rims are bridged by
-// one ring of n quads (join mode, the second band copied in).
-void BM_BridgeEqualLoops(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const double gap = 0.5 * 2.0 * std::acos(-1.0) / n;
+// Times the join of band A's ring 1 with band B's ring 0, built afresh for
+// every iteration (join mode: B is copied into A); items are loop edges.
+void RunJoins(benchmark::State& ioState, const std::vector<double>& iAnglesA, const std::vector<double>& iAnglesB,
+              double iGap) {
   QuietTraces quiet;
-  for (auto _ : state) {
-    state.PauseTiming();
+  for (auto _ : ioState) {
+    ioState.PauseTiming();
     QorListPtrQorNepEdge a0, a1, b0, b1;
-    QorNepMesh* a = BuildBand(EvenAngles(n), -1.0, 0.0, a0, a1);
-    QorNepMesh* b = BuildBand(EvenAngles(n), gap, 1.0, b0, b1);
+    QorNepMesh* a = BuildBand(iAnglesA, -1.0, 0.0, a0, a1);
+    QorNepMesh* b = BuildBand(iAnglesB, iGap, 1.0, b0, b1);
     QorTavBasicJoinMeshesOperator join;
     join.SetBoundaries(a, a1, b, b0);
-    state.ResumeTiming();
+    ioState.ResumeTiming();
     const QorNepDiag diag = join.Run();
-    state.PauseTiming();
+    ioState.PauseTiming();
     a->Release();
     b->Release();
-    state.ResumeTiming();
+    ioState.ResumeTiming();
     if (diag != QorNepDiag::Success) {
-      state.SkipWithError("join failed");
+      ioState.SkipWithError("join failed");
       break;
     }
   }
-  state.SetItemsProcessed(state.iterations() * 2 * n);
+  ioState.SetItemsProcessed(ioState.iterations() * static_cast<long long>(iAnglesA.size() + iAnglesB.size()));
+}
+
+// Two bands of n quads half an edge apart: their facing rims are bridged by
+// one ring of n quads.
+void BM_BridgeEqualLoops(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RunJoins(state, EvenAngles(n), EvenAngles(n), 0.5 * 2.0 * std::acos(-1.0) / n);
 }
 
 // A rim of n edges and one on top of it with every fourth edge split in
@@ -100,33 +106,14 @@ void BM_BridgeEqualLoops(benchmark::State& state) {
 // n/4 holes of three edges are closed by triangles.
 void BM_MergeCoincidentLoops(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  std::vector<double> split;
   const std::vector<double> even = EvenAngles(n);
   const double step = 2.0 * std::acos(-1.0) / n;
+  std::vector<double> split;
   for (int k = 0; k < n; ++k) {
     split.push_back(even[static_cast<std::size_t>(k)]);
     if (k % 4 == 0) split.push_back(even[static_cast<std::size_t>(k)] + 0.5 * step);
   }
-  QuietTraces quiet;
-  for (auto _ : state) {
-    state.PauseTiming();
-    QorListPtrQorNepEdge a0, a1, b0, b1;
-    QorNepMesh* a = BuildBand(even, -1.0, 0.0, a0, a1);
-    QorNepMesh* b = BuildBand(split, 0.0, 1.0, b0, b1);
-    QorTavBasicJoinMeshesOperator join;
-    join.SetBoundaries(a, a1, b, b0);
-    state.ResumeTiming();
-    const QorNepDiag diag = join.Run();
-    state.PauseTiming();
-    a->Release();
-    b->Release();
-    state.ResumeTiming();
-    if (diag != QorNepDiag::Success) {
-      state.SkipWithError("join failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * (n + static_cast<long long>(split.size())));
+  RunJoins(state, even, split, 0.0);
 }
 
 // Rims of n and n + 1 edges half an edge apart: one pair of edges is forced
@@ -134,27 +121,7 @@ void BM_MergeCoincidentLoops(benchmark::State& state) {
 // is filled by rungs.
 void BM_FillBetweenUnequalLoops(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const double gap = 0.5 * 2.0 * std::acos(-1.0) / n;
-  QuietTraces quiet;
-  for (auto _ : state) {
-    state.PauseTiming();
-    QorListPtrQorNepEdge a0, a1, b0, b1;
-    QorNepMesh* a = BuildBand(EvenAngles(n), -1.0, 0.0, a0, a1);
-    QorNepMesh* b = BuildBand(EvenAngles(n + 1), gap, 1.0, b0, b1);
-    QorTavBasicJoinMeshesOperator join;
-    join.SetBoundaries(a, a1, b, b0);
-    state.ResumeTiming();
-    const QorNepDiag diag = join.Run();
-    state.PauseTiming();
-    a->Release();
-    b->Release();
-    state.ResumeTiming();
-    if (diag != QorNepDiag::Success) {
-      state.SkipWithError("join failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * (2 * n + 1));
+  RunJoins(state, EvenAngles(n), EvenAngles(n + 1), 0.5 * 2.0 * std::acos(-1.0) / n);
 }
 
 }  // namespace

@@ -167,9 +167,11 @@ private:
   QorNepDiag RunAdvancedAddFaces(QorListPtrQorNepFace* iFaces, QorListPtrQorNepFace* oNewFaces,
                                  QorListPtrQorNepEdge* oOldEdges, QorListPtrQorNepEdge* oNewEdges,
                                  QorListPtrQorNepVertex* oOldVertices, QorListPtrQorNepVertex* oNewVertices);
+  // Copies the live faces of the second mesh into the first, and gives the
+  // copies of boundary 2's edges in order.
   QorNepDiag CopySecondMesh(QorListPtrQorNepFace& oNewFaces, QorListPtrQorNepEdge& oNewEdges,
-                            QorListPtrQorNepEdge& oOldEdges, QorListPtrQorNepVertex& oOldVertices,
-                            QorListPtrQorNepVertex& oNewVertices);
+                            QorListPtrQorNepVertex& oOldVertices, QorListPtrQorNepVertex& oNewVertices,
+                            QorListPtrQorNepEdge& oBoundary2);
   QorNepDiag ReverseOrientationInJoinMode(QorListPtrQorNepFace* iFaces, QorListPtrQorNepEdge* iEdges);
   QorNepDiag ReverseOrientationInMergeMode(QorNepEdge* iEdge);
   QorNepDiag ComputeLoopOfFreeEdges(QorNepEdge* iEdge, QorListPtrQorNepEdge& oLoop);
@@ -222,6 +224,7 @@ private:
   // Hangs iAttribute on the cell when trace-back is on and both exist.
   void HangTraceBack(QorNepCell* iCell, QorNepAttributes* iAttribute) const;
   void ClearCopiedState();
+  QorNepDiag CopyBoundaries(const QorListPtrQorNepEdge& iList1, const QorListPtrQorNepEdge& iList2);
   bool CopyFrom(const QorTavBasicJoinMeshesOperator& iOther);
 
   double GetDistance(const double* iP, const double* iQ) const;

@@ -24,6 +24,20 @@ inline Point Combine(const Point& iO, const Point& iU, double iA, const Point& i
   return {iO[0] + iA * iU[0] + iB * iV[0], iO[1] + iA * iU[1] + iB * iV[1], iO[2] + iA * iU[2] + iB * iV[2]};
 }
 
+// Appends the quads of an iNu x iNv grid of points numbered from iFirst,
+// (iNu + 1) a row: quad (i, j) turns (i, j), (i+1, j), (i+1, j+1), (i, j+1),
+// or the other way round when iFlip is set.
+inline void AddGridQuads(Soup& ioSoup, int iFirst, int iNu, int iNv, bool iFlip) {
+  const int w = iNu + 1;
+  for (int j = 0; j < iNv; ++j)
+    for (int i = 0; i < iNu; ++i) {
+      std::vector<int> quad = {iFirst + j * w + i, iFirst + j * w + i + 1, iFirst + (j + 1) * w + i + 1,
+                               iFirst + (j + 1) * w + i};
+      if (iFlip) quad = {quad[0], quad[3], quad[2], quad[1]};
+      ioSoup._Faces.push_back(quad);
+    }
+}
+
 // A grid of iNu x iNv quads: corner (i, j) at iOrigin + i iU + j iV, point
 // number first + j (iNu + 1) + i (the first number is returned). The quads
 // turn from iU to iV (right-hand normal iU x iV), or the other way round
@@ -33,14 +47,7 @@ inline int AddGrid(Soup& ioSoup, const Point& iOrigin, const Point& iU, const Po
   const int first = static_cast<int>(ioSoup._Points.size());
   for (int j = 0; j <= iNv; ++j)
     for (int i = 0; i <= iNu; ++i) ioSoup._Points.push_back(Combine(iOrigin, iU, i, iV, j));
-  const int w = iNu + 1;
-  for (int j = 0; j < iNv; ++j)
-    for (int i = 0; i < iNu; ++i) {
-      std::vector<int> quad = {first + j * w + i, first + j * w + i + 1, first + (j + 1) * w + i + 1,
-                               first + (j + 1) * w + i};
-      if (iFlip) quad = {quad[0], quad[3], quad[2], quad[1]};
-      ioSoup._Faces.push_back(quad);
-    }
+  AddGridQuads(ioSoup, first, iNu, iNv, iFlip);
   return first;
 }
 
@@ -52,15 +59,21 @@ inline int AddGridRows(Soup& ioSoup, double iX0, double iX1, int iNu, const std:
   const int nv = static_cast<int>(iYs.size()) - 1;
   for (int j = 0; j <= nv; ++j)
     for (int i = 0; i <= iNu; ++i) ioSoup._Points.push_back({iX0 + (iX1 - iX0) * i / iNu, iYs[static_cast<std::size_t>(j)], 0.0});
-  const int w = iNu + 1;
-  for (int j = 0; j < nv; ++j)
-    for (int i = 0; i < iNu; ++i) {
-      std::vector<int> quad = {first + j * w + i, first + j * w + i + 1, first + (j + 1) * w + i + 1,
-                               first + (j + 1) * w + i};
-      if (iFlip) quad = {quad[0], quad[3], quad[2], quad[1]};
-      ioSoup._Faces.push_back(quad);
-    }
+  AddGridQuads(ioSoup, first, iNu, nv, iFlip);
   return first;
+}
+
+// Both soups in one, the second's points numbered after the first's
+// (oOffset receives the shift).
+inline Soup Together(const Soup& iFirst, const Soup& iSecond, int& oOffset) {
+  Soup both = iFirst;
+  oOffset = static_cast<int>(both._Points.size());
+  for (const Point& p : iSecond._Points) both._Points.push_back(p);
+  for (std::vector<int> face : iSecond._Faces) {
+    for (int& corner : face) corner += oOffset;
+    both._Faces.push_back(face);
+  }
+  return both;
 }
 
 // A tube round the z axis: iN segments of radius iRadius, one ring of

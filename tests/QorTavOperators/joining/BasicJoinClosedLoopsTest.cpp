@@ -20,14 +20,6 @@ namespace {
 
 const double kPi = std::acos(-1.0);
 
-struct Counts {
-  int _V, _E, _F;
-};
-Counts CountsOf(const QorNepMesh* iMesh) { return {iMesh->GetNbVertices(), iMesh->GetNbEdges(), iMesh->GetNbFaces()}; }
-Counts Sum(const QorNepMesh* iA, const QorNepMesh* iB) {
-  return {iA->GetNbVertices() + iB->GetNbVertices(), iA->GetNbEdges() + iB->GetNbEdges(),
-          iA->GetNbFaces() + iB->GetNbFaces()};
-}
 
 // The closed path through points first, first + 1, ..., first + n - 1.
 std::vector<int> Ring(int iFirst, int iN, bool iReversed = false) {

@@ -16,9 +16,6 @@ using namespace basicjointest;
 
 namespace {
 
-struct Counts {
-  int _V, _E, _F;
-};
 
 // ---------------------------------------------------------------------------
 // Chain checks

@@ -37,10 +37,6 @@ struct SideBySide {
   }
 };
 
-struct Counts {
-  int _V, _E, _F;
-};
-Counts CountsOf(const QorNepMesh* iMesh) { return {iMesh->GetNbVertices(), iMesh->GetNbEdges(), iMesh->GetNbFaces()}; }
 
 std::vector<int> Reversed(std::vector<int> iPath) { return std::vector<int>(iPath.rbegin(), iPath.rend()); }
 
@@ -95,8 +91,7 @@ TEST_P(BasicJoinFillCases, FillsTheHoleBetweenTwoMeshes) {
     SideBySide shapes(c._N1, c._N2, 1.0);
     MeshPtr a = Build(shapes._A);
     MeshPtr b = Build(shapes._B);
-    const Counts before = {a->GetNbVertices() + b->GetNbVertices(), a->GetNbEdges() + b->GetNbEdges(),
-                           a->GetNbFaces() + b->GetNbFaces()};
+    const Counts before = Sum(a.get(), b.get());
     const std::vector<int> chain1 = variant & 1 ? Reversed(shapes._Chain1) : shapes._Chain1;
     const std::vector<int> chain2 = variant & 2 ? Reversed(shapes._Chain2) : shapes._Chain2;
     const double cornerA[3] = {0.5, 0.0, 0.0}, cornerB[3] = {0.5, kHeight, 0.0};
@@ -131,14 +126,8 @@ TEST(BasicJoinOpenChains, FillsTheHoleBetweenTwoPartsOfOneMesh) {
   for (const FillCase& c : kFillCases) {
     SCOPED_TRACE(c._Name);
     SideBySide shapes(c._N1, c._N2, 1.0);
-    Soup both = shapes._A;
-    const int offset = static_cast<int>(both._Points.size());
-    for (const Point& p : shapes._B._Points) both._Points.push_back(p);
-    for (std::vector<int> face : shapes._B._Faces) {
-      for (int& corner : face) corner += offset;
-      both._Faces.push_back(face);
-    }
-    MeshPtr mesh = Build(both);
+    int offset = 0;
+    MeshPtr mesh = Build(Together(shapes._A, shapes._B, offset));
     const Counts before = CountsOf(mesh.get());
     std::vector<int> chain2 = shapes._Chain2;
     for (int& p : chain2) p += offset;
@@ -255,8 +244,7 @@ TEST(BasicJoinOpenChains, CoincidentChainsAreMergedNotBridged) {
     SideBySide shapes(n, n, 0.0);
     MeshPtr a = Build(shapes._A);
     MeshPtr b = Build(shapes._B);
-    const Counts before = {a->GetNbVertices() + b->GetNbVertices(), a->GetNbEdges() + b->GetNbEdges(),
-                           a->GetNbFaces() + b->GetNbFaces()};
+    const Counts before = Sum(a.get(), b.get());
     QorTavBasicJoinMeshesOperator join;
     join.SetJustMergeWhenSymmetric();
     join.SetSharpnessOnJonctions();
@@ -281,14 +269,8 @@ TEST(BasicJoinOpenChains, OppositeFacingPartsOfOneMeshAreTurnedOverForTheBridge)
   // In one mesh the part of boundary 2 is turned over when the facing edges
   // run the same way, so that the strip can be oriented.
   SideBySide shapes(3, 3, 1.0, 0.0, true);
-  Soup both = shapes._A;
-  const int offset = static_cast<int>(both._Points.size());
-  for (const Point& p : shapes._B._Points) both._Points.push_back(p);
-  for (std::vector<int> face : shapes._B._Faces) {
-    for (int& corner : face) corner += offset;
-    both._Faces.push_back(face);
-  }
-  MeshPtr mesh = Build(both);
+  int offset = 0;
+  MeshPtr mesh = Build(Together(shapes._A, shapes._B, offset));
   std::vector<int> chain2 = shapes._Chain2;
   for (int& p : chain2) p += offset;
   QorListPtrQorNepEdge edges1 = PathEdges(mesh.get(), shapes._Chain1);

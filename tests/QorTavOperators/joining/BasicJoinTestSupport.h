@@ -66,6 +66,18 @@ inline double Distance(const double* iP, const double* iQ) {
                    (iP[2] - iQ[2]) * (iP[2] - iQ[2]));
 }
 
+struct Counts {
+  int _V, _E, _F;
+};
+inline Counts CountsOf(const QorNepMesh* iMesh) {
+  return {iMesh->GetNbVertices(), iMesh->GetNbEdges(), iMesh->GetNbFaces()};
+}
+// The counts of two meshes together.
+inline Counts Sum(const QorNepMesh* iA, const QorNepMesh* iB) {
+  return {iA->GetNbVertices() + iB->GetNbVertices(), iA->GetNbEdges() + iB->GetNbEdges(),
+          iA->GetNbFaces() + iB->GetNbFaces()};
+}
+
 // Every edge of the list has two faces now.
 inline bool AllInner(const QorListPtrQorNepEdge& iEdges) {
   for (int i = 1; i <= iEdges.Size(); ++i) {

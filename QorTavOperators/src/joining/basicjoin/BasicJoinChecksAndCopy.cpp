@@ -227,9 +227,9 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunAdvancedAddFaces(QorListPtrQorNepFa
 
 QorNepDiag QorTavBasicJoinMeshesOperator::CopySecondMesh(QorListPtrQorNepFace& oNewFaces,
                                                          QorListPtrQorNepEdge& oNewEdges,
-                                                         QorListPtrQorNepEdge& oOldEdges,
                                                          QorListPtrQorNepVertex& oOldVertices,
-                                                         QorListPtrQorNepVertex& oNewVertices) {
+                                                         QorListPtrQorNepVertex& oNewVertices,
+                                                         QorListPtrQorNepEdge& oBoundary2) {
   if (!_Mesh2) return QorNepDiag::NoMesh;
   QorNepDiag diag = CheckSecondMeshGeometry();
   if (diag != QorNepDiag::Success) return diag;
@@ -241,9 +241,10 @@ QorNepDiag QorTavBasicJoinMeshesOperator::CopySecondMesh(QorListPtrQorNepFace& o
   faces.Reserve(all->Size());
   for (int i = 1; i <= all->Size(); ++i)
     if ((*all)[i]) faces.Append((*all)[i]);
-  diag = RunAdvancedAddFaces(&faces, &oNewFaces, &oOldEdges, &oNewEdges, &oOldVertices, &oNewVertices);
-  if (diag != QorNepDiag::Success) return SetDiag(diag);
-  return QorNepDiag::Success;
+  QorListPtrQorNepEdge oldEdges;
+  diag = RunAdvancedAddFaces(&faces, &oNewFaces, &oldEdges, &oNewEdges, &oOldVertices, &oNewVertices);
+  if (diag == QorNepDiag::Success) diag = QorTavBasicJoin::CopiesOf(oldEdges, oNewEdges, _Boundary2, oBoundary2);
+  return diag == QorNepDiag::Success ? diag : SetDiag(diag);
 }
 
 // ---------------------------------------------------------------------------

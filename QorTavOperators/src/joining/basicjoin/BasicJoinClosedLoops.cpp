@@ -16,7 +16,12 @@
 #include <unordered_set>
 #include <vector>
 
+using QorTavBasicJoin::Dot;
+using QorTavBasicJoin::EdgeEnds;
+using QorTavBasicJoin::EndsOf;
+using QorTavBasicJoin::kJunctionSharpness;
 using QorTavBasicJoin::Out;
+using QorTavBasicJoin::SquareDistance;
 
 namespace {
 
@@ -41,40 +46,6 @@ const char kLoopsMore[] = "Nbre de loop d'edges libres (>3 edges): ";
 const double kConfusedEdgeRatio = 0.01;
 // Vertices are confused closer than 1e-3 of the first mesh's size.
 const double kConfusedVertexRatio = 1e-6;
-
-// An edge's ends in its own orientation, their positions and direction.
-struct EdgeEnds {
-  QorNepVertex* _Start = nullptr;
-  QorNepVertex* _End = nullptr;
-  const double* _P = nullptr;
-  const double* _Q = nullptr;
-  double _Vector[3] = {0.0, 0.0, 0.0};
-  double _Middle[3] = {0.0, 0.0, 0.0};
-  double _SquareLength = 0.0;
-};
-
-QorNepDiag EndsOf(const QorNepEdge* iEdge, EdgeEnds& oEnds) {
-  oEnds._Start = iEdge->GetStartVertex();
-  oEnds._End = iEdge->GetEndVertex();
-  if (!oEnds._Start || !oEnds._End) return QorNepDiag::NullVertex;
-  oEnds._P = oEnds._Start->GetCoordinates();
-  oEnds._Q = oEnds._End->GetCoordinates();
-  if (!oEnds._P || !oEnds._Q) return QorNepDiag::NullObject;
-  oEnds._SquareLength = 0.0;
-  for (int c = 0; c < 3; ++c) {
-    oEnds._Vector[c] = oEnds._Q[c] - oEnds._P[c];
-    oEnds._Middle[c] = 0.5 * (oEnds._P[c] + oEnds._Q[c]);
-    oEnds._SquareLength += oEnds._Vector[c] * oEnds._Vector[c];
-  }
-  return QorNepDiag::Success;
-}
-
-double SquareDistance(const double* iP, const double* iQ) {
-  const double d[3] = {iQ[0] - iP[0], iQ[1] - iP[1], iQ[2] - iP[2]};
-  return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-}
-
-double Dot(const double* iU, const double* iV) { return iU[0] * iV[0] + iU[1] * iV[1] + iU[2] * iV[2]; }
 
 // The two squared distances between the ends of e and f matched by
 // direction: start with start when they run the same way, else crosswise.
@@ -122,20 +93,9 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunCheckBoundariesAndMergeConfusedCell
     _AlignedBoundary2 = _Boundary2;
   } else {
     if (!_Mesh2) return QorNepDiag::NoMesh;
-    QorListPtrQorNepEdge oldEdges;
     QorListPtrQorNepVertex oldVertices, newVertices;
-    diag = CopySecondMesh(newFaces, newEdges, oldEdges, oldVertices, newVertices);
-    if (diag != QorNepDiag::Success) return SetDiag(diag);
-    std::unordered_map<const QorNepEdge*, QorNepEdge*> edgeCopies;
-    edgeCopies.reserve(static_cast<std::size_t>(oldEdges.Size()));
-    for (int i = 1; i <= oldEdges.Size(); ++i) edgeCopies.emplace(oldEdges[i], newEdges[i]);
-    _AlignedBoundary2.RemoveAll();
-    _AlignedBoundary2.Reserve(_Boundary2.Size());
-    for (int i = 1; i <= _Boundary2.Size(); ++i) {
-      const auto copy = edgeCopies.find(_Boundary2[i]);
-      if (copy == edgeCopies.end()) return SetDiag(QorNepDiag::CellNotFound);
-      _AlignedBoundary2.Append(copy->second);
-    }
+    diag = CopySecondMesh(newFaces, newEdges, oldVertices, newVertices, _AlignedBoundary2);
+    if (diag != QorNepDiag::Success) return diag;
   }
   _Boundary1.RemoveAll();
   _Boundary2.RemoveAll();
@@ -172,33 +132,15 @@ QorNepDiag QorTavBasicJoinMeshesOperator::MergeConfusedEdges(QorListPtrQorNepFac
   const int n = _AlignedBoundary1.Size();
   const int m = _AlignedBoundary2.Size();
   // The free edges of boundary 2, hashed by midpoint in cells of a tenth of
-  // the mean length of boundary 1: the partner of an edge has its midpoint
-  // within a tenth of that edge's length.
-  double meanLength = 0.0;
-  for (int i = 1; i <= n; ++i) {
-    const QorNepEdge* e = _AlignedBoundary1[i];
-    if (!e) return SetDiag(QorNepDiag::NullEdge);
-    EdgeEnds ends;
-    const QorNepDiag diag = EndsOf(e, ends);
-    if (diag == QorNepDiag::NullVertex) return SetDiag(diag);
-    if (diag != QorNepDiag::Success) return diag;
-    meanLength += std::sqrt(ends._SquareLength);
-  }
-  if (n > 0) meanLength /= n;
-  QorTavBasicJoin::SpatialGrid grid(0.1 * meanLength);
-  double low[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                   std::numeric_limits<double>::max()};
-  double high[3] = {-low[0], -low[1], -low[2]};
-  for (int j = 1; j <= m; ++j) {
-    const QorNepEdge* f = _AlignedBoundary2[j];
-    if (!f || f->GetSecondFace()) continue;
-    EdgeEnds ends;
-    const QorNepDiag diag = EndsOf(f, ends);
-    if (diag == QorNepDiag::NullVertex) return SetDiag(diag);
-    if (diag != QorNepDiag::Success) return diag;
-    grid.Insert(j, ends._Middle);
-    Grow(low, high, ends._Middle);
-  }
+  // their mean length: the partner of an edge has its midpoint within a
+  // tenth of that edge's length.
+  for (int i = 1; i <= n; ++i)
+    if (!_AlignedBoundary1[i]) return SetDiag(QorNepDiag::NullEdge);
+  QorTavBasicJoin::MidpointIndex index;
+  QorNepDiag built = QorTavBasicJoin::BuildMidpointIndex(_AlignedBoundary2, 0.1, index);
+  if (built == QorNepDiag::NullVertex) return SetDiag(built);
+  if (built != QorNepDiag::Success) return built;
+  (void)m;
 
   // A merge moves the merged-away ends of f onto those of e, and with them
   // the ends of f's neighbours: their midpoints may have moved by as much
@@ -212,10 +154,10 @@ QorNepDiag QorTavBasicJoinMeshesOperator::MergeConfusedEdges(QorListPtrQorNepFac
     QorNepDiag diag = EndsOf(e, a);
     if (diag == QorNepDiag::NullVertex) return SetDiag(diag);
     if (diag != QorNepDiag::Success) return diag;
-    if (grid.GetNbItems() == 0) break;
+    if (index._NbItems == 0) break;
     const double radius = 0.1 * std::sqrt(a._SquareLength) + moved;
-    const double reach = Reach(a._Middle, low, high);
-    grid.CollectAround(a._Middle, std::fmin(radius * (1.0 + 1e-9) + 1e-300, reach), candidates);
+    index._Grid.CollectAround(a._Middle, std::fmin(radius * (1.0 + 1e-9) + 1e-300, index.Reach(a._Middle)),
+                              candidates);
     for (const int j : candidates) {
       QorNepEdge* f = _AlignedBoundary2[j];
       if (!f || f->GetSecondFace()) continue;
@@ -240,7 +182,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::MergeConfusedEdges(QorListPtrQorNepFac
       diag = _Mesh1->MergeEdges(e, f, 0.0);
       if (diag != QorNepDiag::Success) return diag;
       moved = std::fmax(moved, std::sqrt(farthest));
-      if (_SharpnessOnJonctions) e->SetSharpness(100);
+      if (_SharpnessOnJonctions) e->SetSharpness(kJunctionSharpness);
       _AlignedBoundary1[i] = nullptr;
       _AlignedBoundary2[j] = nullptr;
       ++count;
@@ -339,36 +281,28 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunForceMergeEdge(QorListPtrQorNepEdge
   QorListPtrQorNepEdge& longer = firstIsLonger ? ioEdges1 : ioEdges2;
   QorListPtrQorNepEdge& shorter = firstIsLonger ? ioEdges2 : ioEdges1;
 
-  const int m = shorter.Size();
-  std::vector<EdgeEnds> ends2(static_cast<std::size_t>(m) + 1);
-  double meanLength = 0.0;
-  int nbUsable = 0;
-  double low[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                   std::numeric_limits<double>::max()};
-  double high[3] = {-low[0], -low[1], -low[2]};
-  for (int j = 1; j <= m; ++j) {
-    const QorNepEdge* f = shorter[j];
-    if (!f || f->GetSecondFace()) continue;
-    const QorNepDiag diag = EndsOf(f, ends2[static_cast<std::size_t>(j)]);
-    if (diag == QorNepDiag::NullVertex) return SetDiag(diag);
-    if (diag != QorNepDiag::Success) return diag;
-    meanLength += std::sqrt(ends2[static_cast<std::size_t>(j)]._SquareLength);
-    ++nbUsable;
-  }
-  if (nbUsable > 0) meanLength /= nbUsable;
-  QorTavBasicJoin::SpatialGrid grid(meanLength);
-  for (int j = 1; j <= m; ++j) {
-    const QorNepEdge* f = shorter[j];
-    if (!f || f->GetSecondFace()) continue;
-    grid.Insert(j, ends2[static_cast<std::size_t>(j)]._Middle);
-    Grow(low, high, ends2[static_cast<std::size_t>(j)]._Middle);
-  }
+  QorTavBasicJoin::MidpointIndex index;
+  const QorNepDiag built = QorTavBasicJoin::BuildMidpointIndex(shorter, 1.0, index);
+  if (built == QorNepDiag::NullVertex) return SetDiag(built);
+  if (built != QorNepDiag::Success) return built;
+  const std::vector<EdgeEnds>& ends2 = index._Ends;
+  const int nbUsable = index._NbItems;
 
-  // Merges e with f after turning one side over when they run the same way.
+  // Turns one side over when the two edges run the same way.
   auto correct = [&](QorNepEdge* iE, bool iSame) {
     if (!iSame) return QorNepDiag::Success;
     Out() << kReverse;
     return CorrectOrientation(iE, iNewFaces, iNewEdges);
+  };
+  // The forced merge, and both edges leave their lists.
+  auto merge = [&](QorNepEdge* iE, QorNepEdge* iF) {
+    const QorNepDiag merged = _Mesh1->MergeEdges(iE, iF, 0.0);
+    if (merged != QorNepDiag::Success) return merged;
+    if (_SharpnessOnJonctions) iE->SetSharpness(kJunctionSharpness);
+    longer.RemoveValue(iE);
+    shorter.RemoveValue(iF);
+    _Mesh1->Update();
+    return QorNepDiag::Success;
   };
 
   // Each edge of the longer list with the edge of the other whose midpoint
@@ -387,7 +321,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunForceMergeEdge(QorListPtrQorNepEdge
     if (nbUsable == 0) continue;
     auto distance = [&](int iJ) { return SquareDistance(a._Middle, ends2[static_cast<std::size_t>(iJ)]._Middle); };
     double nearest = 0.0;
-    const int j = QorTavBasicJoin::NearestItem(grid, a._Middle, meanLength, Reach(a._Middle, low, high),
+    const int j = QorTavBasicJoin::NearestItem(index._Grid, a._Middle, index._MeanLength, index.Reach(a._Middle),
                                                std::numeric_limits<double>::infinity(), distance, nearest);
     nearestOf[static_cast<std::size_t>(i)] = j;
     if (!j) continue;
@@ -410,13 +344,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunForceMergeEdge(QorListPtrQorNepEdge
     if (!face) return QorNepDiag::NullFace;
     Out() << kFaceDegree << face->GetNbEdges() << "\n";
     if (face->GetNbEdges() != 3 && face->GetNbEdges() != 4) return QorNepDiag::Failed;
-    diag = _Mesh1->MergeEdges(e, f, 0.0);
-    if (diag != QorNepDiag::Success) return diag;
-    if (_SharpnessOnJonctions) e->SetSharpness(100);
-    longer.RemoveValue(e);
-    shorter.RemoveValue(f);
-    _Mesh1->Update();
-    return QorNepDiag::Success;
+    return merge(e, f);
   }
 
   // No edge projects inside its nearest: the pair whose matched ends are
@@ -440,7 +368,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunForceMergeEdge(QorListPtrQorNepEdge
   for (int i = 1; i <= n && nbUsable > 0; ++i) {
     const EdgeEnds& a = ends1[static_cast<std::size_t>(i)];
     const double radius = std::sqrt(0.5 * best) * (1.0 + 1e-9) + 1e-300;
-    grid.CollectAround(a._Middle, std::fmin(radius, Reach(a._Middle, low, high)), candidates);
+    index._Grid.CollectAround(a._Middle, std::fmin(radius, index.Reach(a._Middle)), candidates);
     for (const int j : candidates) {
       bool same = false;
       const double sum = sumOf(i, j, same);
@@ -477,13 +405,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunForceMergeEdge(QorListPtrQorNepEdge
     eStart->SetCoordinates(qf);
     eEnd->SetCoordinates(pf);
   }
-  diag = _Mesh1->MergeEdges(e, f, 0.0);
-  if (diag != QorNepDiag::Success) return diag;
-  if (_SharpnessOnJonctions) e->SetSharpness(100);
-  longer.RemoveValue(e);
-  shorter.RemoveValue(f);
-  _Mesh1->Update();
-  return QorNepDiag::Success;
+  return merge(e, f);
 }
 
 // ---------------------------------------------------------------------------
@@ -545,7 +467,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::FillHoleOfFreeEdges(QorListPtrQorNepEd
       return QorNepDiag::UnexpectedConfiguration;
     const QorNepDiag diag = _Mesh1->MergeEdges(first, second, 0.0);
     if (diag != QorNepDiag::Success) return diag;
-    if (_SharpnessOnJonctions) first->SetSharpness(100);
+    if (_SharpnessOnJonctions) first->SetSharpness(kJunctionSharpness);
     ++ioNbSmall;
     return QorNepDiag::Success;
   }

@@ -13,7 +13,12 @@
 #include <limits>
 #include <vector>
 
+using QorTavBasicJoin::Dot;
+using QorTavBasicJoin::EdgeEnds;
+using QorTavBasicJoin::EndsOf;
+using QorTavBasicJoin::kJunctionSharpness;
 using QorTavBasicJoin::Out;
+using QorTavBasicJoin::SquareDistance;
 
 namespace {
 
@@ -21,41 +26,6 @@ const char kDirectStart[] = "Passage dans QorTavBasicJoinMeshesOperator::TryToMe
 const char kDirectDeclined[] = "/!\\ Impossible de merger directement dans le cas sym\xE9trique\n";
 const char kDirectOk[] = "QorTavBasicJoinMeshesOperator::TryToMergeAllEdgesInSymetricCase(...) -------> OK\n";
 const char kBridgeError[] = "@@@@ Erreur dans QorTavBasicJoinMeshesOperator::FillMeshHoleSymetricNoIntersection(...)\n";
-
-const short kJunctionSharpness = 100;
-
-// Direction and midpoint of an edge in its own orientation.
-struct EdgeFrame {
-  double _Direction[3];
-  double _Middle[3];
-};
-
-QorNepDiag FrameOf(const QorNepEdge* iEdge, EdgeFrame& oFrame) {
-  const QorNepVertex* start = iEdge->GetStartVertex();
-  const QorNepVertex* end = iEdge->GetEndVertex();
-  if (!start || !end) return QorNepDiag::NullVertex;
-  const double* a = start->GetCoordinates();
-  const double* b = end->GetCoordinates();
-  if (!a || !b) return QorNepDiag::NullObject;
-  double length = 0.0;
-  for (int c = 0; c < 3; ++c) {
-    oFrame._Direction[c] = b[c] - a[c];
-    oFrame._Middle[c] = 0.5 * (a[c] + b[c]);
-    length += oFrame._Direction[c] * oFrame._Direction[c];
-  }
-  length = std::sqrt(length);
-  // Boundary edges of zero length were refused before the join started.
-  if (length > 0.0)
-    for (int c = 0; c < 3; ++c) oFrame._Direction[c] /= length;
-  return QorNepDiag::Success;
-}
-
-double Dot(const double* iU, const double* iV) { return iU[0] * iV[0] + iU[1] * iV[1] + iU[2] * iV[2]; }
-
-double SquareDistance(const double* iP, const double* iQ) {
-  const double d[3] = {iQ[0] - iP[0], iQ[1] - iP[1], iQ[2] - iP[2]};
-  return Dot(d, d);
-}
 
 int Wrap(int iFirst, int iOffset, int iSize) { return ((iFirst - 1 + iOffset) % iSize) + 1; }
 
@@ -78,66 +48,38 @@ QorNepDiag QorTavBasicJoinMeshesOperator::TryToMergeAllEdgesInSymetricCase(QorLi
   for (int j = m; j >= 1; --j) reversed.Append(_AlignedBoundary2[j]);
   const double c20 = std::cos(20.0 * QorDegreeToRadian);
 
-  // Frames of the candidate edges of boundary 2, hashed by midpoint.
-  std::vector<EdgeFrame> frames2(static_cast<std::size_t>(m) + 1);
-  std::vector<char> usable(static_cast<std::size_t>(m) + 1, 0);
-  double meanLength = 0.0;
-  int nbUsable = 0;
-  double low[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                   std::numeric_limits<double>::max()};
-  double high[3] = {-low[0], -low[1], -low[2]};
-  for (int j = 1; j <= m; ++j) {
-    const QorNepEdge* f = reversed[j];
-    if (!f || f->GetSecondFace()) continue;
-    const QorNepDiag diag = FrameOf(f, frames2[static_cast<std::size_t>(j)]);
-    if (diag == QorNepDiag::NullVertex) return SetDiag(diag);
-    if (diag != QorNepDiag::Success) return diag;
-    usable[static_cast<std::size_t>(j)] = 1;
-    ++nbUsable;
-    meanLength += std::sqrt(GetSquareDistance(f->GetStartVertex(), f->GetEndVertex()));
-    const double* middle = frames2[static_cast<std::size_t>(j)]._Middle;
-    for (int c = 0; c < 3; ++c) {
-      if (middle[c] < low[c]) low[c] = middle[c];
-      if (middle[c] > high[c]) high[c] = middle[c];
-    }
-  }
-  if (nbUsable > 0) meanLength /= nbUsable;
-  QorTavBasicJoin::SpatialGrid grid(meanLength);
-  for (int j = 1; j <= m; ++j)
-    if (usable[static_cast<std::size_t>(j)]) grid.Insert(j, frames2[static_cast<std::size_t>(j)]._Middle);
+  // The free edges of boundary 2, hashed by midpoint.
+  QorTavBasicJoin::MidpointIndex index;
+  QorNepDiag diag = QorTavBasicJoin::BuildMidpointIndex(reversed, 1.0, index);
+  if (diag == QorNepDiag::NullVertex) return SetDiag(diag);
+  if (diag != QorNepDiag::Success) return diag;
 
   // The best pair: nearly parallel edges with the nearest midpoints, the
-  // earlier pair on ties. Each edge of boundary 1 looks at growing cubes
-  // round its midpoint until the nearest acceptable candidate is known, or
-  // none can beat the best pair found so far.
+  // earlier pair on ties.
   double best = std::numeric_limits<double>::max();
   int bestI = 0, bestJ = 0;
   bool same = false;
   for (int i = 1; i <= n; ++i) {
     const QorNepEdge* e = _AlignedBoundary1[i];
     if (!e) return QorNepDiag::NullEdge;
-    EdgeFrame frame;
-    const QorNepDiag diag = FrameOf(e, frame);
+    EdgeEnds frame;
+    diag = EndsOf(e, frame);
     if (diag == QorNepDiag::NullVertex) return SetDiag(diag);
     if (diag != QorNepDiag::Success) return diag;
-    if (nbUsable == 0) continue;
-    double reach = 0.0;  // half side of a cube round the midpoint holding every candidate
-    for (int c = 0; c < 3; ++c) {
-      reach = std::fmax(reach, std::fabs(frame._Middle[c] - low[c]));
-      reach = std::fmax(reach, std::fabs(frame._Middle[c] - high[c]));
-    }
+    if (index._NbItems == 0) continue;
     auto distance = [&](int iJ) {
-      const EdgeFrame& other = frames2[static_cast<std::size_t>(iJ)];
+      const EdgeEnds& other = index._Ends[static_cast<std::size_t>(iJ)];
       if (std::fabs(Dot(frame._Direction, other._Direction)) < c20) return std::numeric_limits<double>::infinity();
       return SquareDistance(frame._Middle, other._Middle);
     };
     double nearest = 0.0;
-    const int j = QorTavBasicJoin::NearestItem(grid, frame._Middle, meanLength, reach, best, distance, nearest);
+    const int j = QorTavBasicJoin::NearestItem(index._Grid, frame._Middle, index._MeanLength,
+                                               index.Reach(frame._Middle), best, distance, nearest);
     if (j) {
       best = nearest;
       bestI = i;
       bestJ = j;
-      same = Dot(frame._Direction, frames2[static_cast<std::size_t>(j)]._Direction) >= 0.0;
+      same = Dot(frame._Direction, index._Ends[static_cast<std::size_t>(j)]._Direction) >= 0.0;
     }
   }
   if (!bestI || !bestJ) {
@@ -157,9 +99,9 @@ QorNepDiag QorTavBasicJoinMeshesOperator::TryToMergeAllEdgesInSymetricCase(QorLi
         oHolds = false;
         return QorNepDiag::Success;
       }
-      EdgeFrame a, b;
-      QorNepDiag diag = FrameOf(e, a);
-      if (diag == QorNepDiag::Success) diag = FrameOf(f, b);
+      EdgeEnds a, b;
+      QorNepDiag diag = EndsOf(e, a);
+      if (diag == QorNepDiag::Success) diag = EndsOf(f, b);
       if (diag == QorNepDiag::NullVertex) return SetDiag(diag);
       if (diag != QorNepDiag::Success) return diag;
       const double c = Dot(a._Direction, b._Direction);
@@ -171,7 +113,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::TryToMergeAllEdgesInSymetricCase(QorLi
     return QorNepDiag::Success;
   };
   bool holds = false;
-  QorNepDiag diag = pairingHolds(same, holds);
+  diag = pairingHolds(same, holds);
   if (diag != QorNepDiag::Success) return diag;
   if (!holds) {
     Out() << kDirectDeclined;
@@ -191,9 +133,9 @@ QorNepDiag QorTavBasicJoinMeshesOperator::TryToMergeAllEdgesInSymetricCase(QorLi
       QorNepEdge* facing = reversed[bestJ];
       diag = ReverseOrientationInMergeMode(facing);
       if (diag != QorNepDiag::Success) return diag;
-      EdgeFrame a, b;
-      diag = FrameOf(_AlignedBoundary1[bestI], a);
-      if (diag == QorNepDiag::Success) diag = FrameOf(facing, b);
+      EdgeEnds a, b;
+      diag = EndsOf(_AlignedBoundary1[bestI], a);
+      if (diag == QorNepDiag::Success) diag = EndsOf(facing, b);
       if (diag != QorNepDiag::Success) return diag;
       if (Dot(a._Direction, b._Direction) >= 0.0) {
         diag = ReverseOrientationInMergeMode(facing);

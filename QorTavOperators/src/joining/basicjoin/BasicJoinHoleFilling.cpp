@@ -14,6 +14,7 @@
 
 #include <vector>
 
+using QorTavBasicJoin::kJunctionSharpness;
 using QorTavBasicJoin::Out;
 
 namespace {
@@ -27,7 +28,6 @@ const char kJustMerge[] = "INFO: Remaillage par FillMeshHoleSymetricJustMerge\n"
 const char kFillError[] = "@@@@@@@@@@ Erreur pendant le bouchage du trou\n";
 const char kCheckError[] = "@@@@@@@@@@ Erreur dans CheckInternalValenceTwoVertex(...)\n";
 
-const short kJunctionSharpness = 100;
 
 // Steps from one rung (H[i], L[j]) to the next.
 enum Step : int {
@@ -35,6 +35,13 @@ enum Step : int {
   kSide1 = 1,  // (H[i+1], L[j]): side 1 advances alone
   kSide2 = 2   // (H[i], L[j-1]): side 2 advances alone
 };
+
+// A fill face, oriented like its neighbours, kept in creation order.
+bool MakeFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop, QorListPtrQorNepFace& ioFaces) {
+  QorNepFace* face = QorTavBasicJoin::CreateOrientedFace(iMesh, ioLoop);
+  if (face) ioFaces.Append(face);
+  return face != nullptr;
+}
 
 void Repeat(std::vector<int>& ioSteps, int iStep, int iCount) {
   for (int k = 0; k < iCount; ++k) ioSteps.push_back(iStep);
@@ -205,11 +212,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::FillMeshHoleByRungs(const char* iTrace
     if (!rung) return QorNepDiag::NullEdge;
     rungs.Append(rung);
   }
-  auto makeFace = [&](QorListPtrQorNepEdge& ioLoop) {
-    QorNepFace* face = QorTavBasicJoin::CreateOrientedFace(_Mesh1, ioLoop);
-    if (face) faces.Append(face);
-    return face != nullptr;
-  };
+  auto makeFace = [&](QorListPtrQorNepEdge& ioLoop) { return MakeFace(_Mesh1, ioLoop, faces); };
 
   // Corner face at A: A, H[2], H[3], L[M-1].
   {
@@ -373,11 +376,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::FillMeshHoleSymetric(unsigned char& oS
     if (!rung) return QorNepDiag::NullEdge;
     rungs.Append(rung);
   }
-  auto makeFace = [&](QorListPtrQorNepEdge& ioLoop) {
-    QorNepFace* face = QorTavBasicJoin::CreateOrientedFace(_Mesh1, ioLoop);
-    if (face) faces.Append(face);
-    return face != nullptr;
-  };
+  auto makeFace = [&](QorListPtrQorNepEdge& ioLoop) { return MakeFace(_Mesh1, ioLoop, faces); };
   {
     QorListPtrQorNepEdge loop;
     loop.Append(sideEdge1(1));

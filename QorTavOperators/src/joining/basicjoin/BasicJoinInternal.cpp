@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace QorTavBasicJoin {
 
@@ -62,6 +63,77 @@ QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop) 
     break;
   }
   return iMesh->CreateFace(ioLoop);
+}
+
+QorNepDiag EndsOf(const QorNepEdge* iEdge, EdgeEnds& oEnds) {
+  oEnds._Start = iEdge->GetStartVertex();
+  oEnds._End = iEdge->GetEndVertex();
+  if (!oEnds._Start || !oEnds._End) return QorNepDiag::NullVertex;
+  oEnds._P = oEnds._Start->GetCoordinates();
+  oEnds._Q = oEnds._End->GetCoordinates();
+  if (!oEnds._P || !oEnds._Q) return QorNepDiag::NullObject;
+  for (int c = 0; c < 3; ++c) {
+    oEnds._Vector[c] = oEnds._Q[c] - oEnds._P[c];
+    oEnds._Middle[c] = 0.5 * (oEnds._P[c] + oEnds._Q[c]);
+  }
+  oEnds._SquareLength = Dot(oEnds._Vector, oEnds._Vector);
+  const double length = std::sqrt(oEnds._SquareLength);
+  for (int c = 0; c < 3; ++c) oEnds._Direction[c] = length > 0.0 ? oEnds._Vector[c] / length : 0.0;
+  return QorNepDiag::Success;
+}
+
+QorNepDiag CopiesOf(const QorListPtrQorNepEdge& iOld, const QorListPtrQorNepEdge& iNew,
+                    const QorListPtrQorNepEdge& iEdges, QorListPtrQorNepEdge& oCopies) {
+  std::unordered_map<const QorNepEdge*, QorNepEdge*> copies;
+  copies.reserve(static_cast<std::size_t>(iOld.Size()));
+  for (int i = 1; i <= iOld.Size(); ++i) copies.emplace(iOld[i], iNew[i]);
+  oCopies.RemoveAll();
+  oCopies.Reserve(iEdges.Size());
+  for (int i = 1; i <= iEdges.Size(); ++i) {
+    const auto copy = copies.find(iEdges[i]);
+    if (copy == copies.end()) return QorNepDiag::CellNotFound;
+    oCopies.Append(copy->second);
+  }
+  return QorNepDiag::Success;
+}
+
+double MidpointIndex::Reach(const double* iPoint) const {
+  double reach = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    reach = std::fmax(reach, std::fabs(iPoint[c] - _Low[c]));
+    reach = std::fmax(reach, std::fabs(iPoint[c] - _High[c]));
+  }
+  return reach;
+}
+
+QorNepDiag BuildMidpointIndex(const QorListPtrQorNepEdge& iEdges, double iCellFraction, MidpointIndex& oIndex) {
+  const int n = iEdges.Size();
+  oIndex._Ends.assign(static_cast<std::size_t>(n) + 1, EdgeEnds());
+  oIndex._MeanLength = 0.0;
+  oIndex._NbItems = 0;
+  for (int c = 0; c < 3; ++c) {
+    oIndex._Low[c] = std::numeric_limits<double>::max();
+    oIndex._High[c] = -std::numeric_limits<double>::max();
+  }
+  std::vector<int> items;
+  for (int j = 1; j <= n; ++j) {
+    const QorNepEdge* edge = iEdges[j];
+    if (!edge || edge->GetSecondFace()) continue;
+    EdgeEnds& ends = oIndex._Ends[static_cast<std::size_t>(j)];
+    const QorNepDiag diag = EndsOf(edge, ends);
+    if (diag != QorNepDiag::Success) return diag;
+    oIndex._MeanLength += std::sqrt(ends._SquareLength);
+    for (int c = 0; c < 3; ++c) {
+      oIndex._Low[c] = std::fmin(oIndex._Low[c], ends._Middle[c]);
+      oIndex._High[c] = std::fmax(oIndex._High[c], ends._Middle[c]);
+    }
+    items.push_back(j);
+  }
+  oIndex._NbItems = static_cast<int>(items.size());
+  if (oIndex._NbItems > 0) oIndex._MeanLength /= oIndex._NbItems;
+  oIndex._Grid = SpatialGrid(iCellFraction * oIndex._MeanLength);
+  for (const int j : items) oIndex._Grid.Insert(j, oIndex._Ends[static_cast<std::size_t>(j)]._Middle);
+  return QorNepDiag::Success;
 }
 
 double PolylineLength(const double* iPoints, int iNbPoints) {

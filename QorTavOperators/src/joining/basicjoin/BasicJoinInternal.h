@@ -23,6 +23,37 @@ namespace QorTavBasicJoin {
 // The modeler's stream, where every trace of the join goes.
 std::ostream& Out();
 
+// The sharpness given to junction edges (merged edges, middle-row edges).
+const short kJunctionSharpness = 100;
+
+inline double Dot(const double* iU, const double* iV) { return iU[0] * iV[0] + iU[1] * iV[1] + iU[2] * iV[2]; }
+
+inline double SquareDistance(const double* iP, const double* iQ) {
+  const double d[3] = {iQ[0] - iP[0], iQ[1] - iP[1], iQ[2] - iP[2]};
+  return Dot(d, d);
+}
+
+// An edge's ends in its own orientation, their positions, the edge's vector,
+// unit direction (zero for an edge of no length) and midpoint.
+struct EdgeEnds {
+  QorNepVertex* _Start = nullptr;
+  QorNepVertex* _End = nullptr;
+  const double* _P = nullptr;
+  const double* _Q = nullptr;
+  double _Vector[3] = {0.0, 0.0, 0.0};
+  double _Direction[3] = {0.0, 0.0, 0.0};
+  double _Middle[3] = {0.0, 0.0, 0.0};
+  double _SquareLength = 0.0;
+};
+// 54 (NullVertex) for a missing end, 50 (NullObject) for a missing position.
+QorNepDiag EndsOf(const QorNepEdge* iEdge, EdgeEnds& oEnds);
+
+// The copies, in order, of the edges of iEdges, read from the parallel
+// tables of a copy (iOld[k] copied to iNew[k]). 65 (CellNotFound) for an
+// edge the tables do not hold.
+QorNepDiag CopiesOf(const QorListPtrQorNepEdge& iOld, const QorListPtrQorNepEdge& iNew,
+                    const QorListPtrQorNepEdge& iEdges, QorListPtrQorNepEdge& oCopies);
+
 // True when all three coordinates are finite.
 bool IsFinitePoint(const double* iPoint);
 
@@ -114,6 +145,22 @@ int NearestItem(const SpatialGrid& iGrid, const double* iPoint, double iRadius, 
     radius *= 2.0;
   }
 }
+
+// The free edges of a list (not null, without a second face), item k for
+// entry k, hashed by midpoint in cells of a given fraction of their mean
+// length, with the box of the midpoints.
+struct MidpointIndex {
+  std::vector<EdgeEnds> _Ends;  // entry k at index k; free edges only
+  SpatialGrid _Grid{1.0};
+  double _Low[3] = {0.0, 0.0, 0.0};
+  double _High[3] = {0.0, 0.0, 0.0};
+  double _MeanLength = 0.0;
+  int _NbItems = 0;
+  // Half side of a cube round iPoint that holds every midpoint.
+  double Reach(const double* iPoint) const;
+};
+// The failures of EndsOf.
+QorNepDiag BuildMidpointIndex(const QorListPtrQorNepEdge& iEdges, double iCellFraction, MidpointIndex& oIndex);
 
 }  // namespace QorTavBasicJoin
 

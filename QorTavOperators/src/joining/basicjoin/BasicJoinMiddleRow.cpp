@@ -17,7 +17,9 @@
 #include <new>
 #include <vector>
 
+using QorTavBasicJoin::kJunctionSharpness;
 using QorTavBasicJoin::Out;
+using QorTavBasicJoin::SquareDistance;
 
 namespace {
 
@@ -25,14 +27,8 @@ const char kRemeshStart[] = "INFO: Passage dans RemeshWithConstraint\n";
 const char kPlacementKept[] = "On n'applique pas le changement des cooordonn\xE9" "es\n";
 const char kPlacementApplied[] = "On applique le changement des cooordonn\xE9" "es\n";
 
-const short kJunctionSharpness = 100;
 // Projected middle vertices closer than this would make a degenerate line.
 const double kShortestPlacedSegment = 0.01;
-
-double SquareDistance(const double* iP, const double* iQ) {
-  const double d[3] = {iQ[0] - iP[0], iQ[1] - iP[1], iQ[2] - iP[2]};
-  return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-}
 
 // The point of segment [iA, iB] closest to iP; the start for a segment of
 // no length.
@@ -51,11 +47,7 @@ void ClosestOnSegment(const double* iA, const double* iB, const double* iP, doub
 }  // namespace
 
 QorNepDiag QorTavBasicJoinMeshesOperator::ComputeCommonBoundaryScanAndMoveVertices() {
-  delete[] _CommonBoundaryScan;
-  _CommonBoundaryScan = nullptr;
-  _NbCommonBoundaryScanPoints = 0;
-  delete _ScanIndex;
-  _ScanIndex = nullptr;
+  ClearCopiedState();
   const int n = _HighestVertices.Size();
   const int m = _LowestVertices.Size();
   if (n > 0) {

@@ -39,28 +39,18 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunCheckBoundariesAndFillCleanSymetric
     chain2 = _Boundary2;
   } else {
     if (!_Mesh2) return QorNepDiag::NoMesh;
-    QorListPtrQorNepEdge oldEdges;
     QorListPtrQorNepVertex oldVertices, newVertices;
-    diag = CopySecondMesh(newFaces, newEdges, oldEdges, oldVertices, newVertices);
-    if (diag != QorNepDiag::Success) return SetDiag(diag);
+    diag = CopySecondMesh(newFaces, newEdges, oldVertices, newVertices, chain2);
+    if (diag != QorNepDiag::Success) return diag;
     std::unordered_map<const QorNepVertex*, QorNepVertex*> vertexCopies;
     vertexCopies.reserve(static_cast<std::size_t>(oldVertices.Size()));
     for (int i = 1; i <= oldVertices.Size(); ++i) vertexCopies.emplace(oldVertices[i], newVertices[i]);
-    std::unordered_map<const QorNepEdge*, QorNepEdge*> edgeCopies;
-    edgeCopies.reserve(static_cast<std::size_t>(oldEdges.Size()));
-    for (int i = 1; i <= oldEdges.Size(); ++i) edgeCopies.emplace(oldEdges[i], newEdges[i]);
     const auto s2 = vertexCopies.find(_StartVertex2);
     const auto e2 = vertexCopies.find(_EndVertex2);
     if (s2 == vertexCopies.end() || e2 == vertexCopies.end()) return SetDiag(QorNepDiag::CellNotFound);
     start2 = s2->second;
     end2 = e2->second;
     if (!start2 || !end2) return QorNepDiag::NullVertex;
-    chain2.Reserve(_Boundary2.Size());
-    for (int i = 1; i <= _Boundary2.Size(); ++i) {
-      const auto copy = edgeCopies.find(_Boundary2[i]);
-      if (copy == edgeCopies.end()) return SetDiag(QorNepDiag::CellNotFound);
-      chain2.Append(copy->second);
-    }
   }
 
   // The end of chain 2 nearer the start of chain 1 is its partner (the end

@@ -140,32 +140,33 @@ QorNepDiag QorTavBasicJoinMeshesOperator::GetDiag() const { return _Diag; }
 // ---------------------------------------------------------------------------
 // Boundaries and options
 
+QorNepDiag QorTavBasicJoinMeshesOperator::CopyBoundaries(const QorListPtrQorNepEdge& iList1,
+                                                         const QorListPtrQorNepEdge& iList2) {
+  const QorNepDiag diag = QorTavNoThrow([&]() {
+    _Boundary1 = iList1;
+    _Boundary2 = iList2;
+    return QorNepDiag::Success;
+  });
+  return diag == QorNepDiag::Success ? diag : SetDiag(diag);
+}
+
+// The join forms set the merge form's fields, then name the second mesh.
 QorNepDiag QorTavBasicJoinMeshesOperator::SetBoundaries(QorNepMesh* iMesh1, QorListPtrQorNepEdge& iLoop1,
                                                         QorNepMesh* iMesh2, QorListPtrQorNepEdge& iLoop2) {
   if (!iMesh1 || !iMesh2) return SetDiag(QorNepDiag::NullInputMesh);
-  if (iMesh1 == iMesh2) return SetBoundaries(iMesh1, iLoop1, iLoop2);
-  const QorNepDiag diag = QorTavNoThrow([&]() {
-    _Boundary1 = iLoop1;
-    _Boundary2 = iLoop2;
-    return QorNepDiag::Success;
-  });
-  if (diag != QorNepDiag::Success) return SetDiag(diag);
-  _Mesh1 = iMesh1;
-  _Mesh2 = iMesh2;
-  _IsJoinMode = 1;
-  _IsClosedBorderLoop = 1;
-  return QorNepDiag::Success;
+  const QorNepDiag diag = SetBoundaries(iMesh1, iLoop1, iLoop2);
+  if (diag == QorNepDiag::Success && iMesh1 != iMesh2) {
+    _Mesh2 = iMesh2;
+    _IsJoinMode = 1;
+  }
+  return diag;
 }
 
 QorNepDiag QorTavBasicJoinMeshesOperator::SetBoundaries(QorNepMesh* iMesh, QorListPtrQorNepEdge& iLoop1,
                                                         QorListPtrQorNepEdge& iLoop2) {
   if (!iMesh) return SetDiag(QorNepDiag::NullInputMesh);
-  const QorNepDiag diag = QorTavNoThrow([&]() {
-    _Boundary1 = iLoop1;
-    _Boundary2 = iLoop2;
-    return QorNepDiag::Success;
-  });
-  if (diag != QorNepDiag::Success) return SetDiag(diag);
+  const QorNepDiag diag = CopyBoundaries(iLoop1, iLoop2);
+  if (diag != QorNepDiag::Success) return diag;
   _Mesh1 = iMesh;
   _Mesh2 = nullptr;
   _IsJoinMode = 0;
@@ -178,23 +179,12 @@ QorNepDiag QorTavBasicJoinMeshesOperator::SetBoundaries(QorNepMesh* iMesh1, QorN
                                                         QorNepMesh* iMesh2, QorNepVertex* iStart2,
                                                         QorListPtrQorNepEdge& iChain2, QorNepVertex* iEnd2) {
   if (!iMesh1 || !iMesh2) return SetDiag(QorNepDiag::NullInputMesh);
-  if (!iStart1 || !iEnd1 || !iStart2 || !iEnd2) return SetDiag(QorNepDiag::NullInputVertex);
-  if (iMesh1 == iMesh2) return SetBoundaries(iMesh1, iStart1, iChain1, iEnd1, iStart2, iChain2, iEnd2);
-  const QorNepDiag diag = QorTavNoThrow([&]() {
-    _Boundary1 = iChain1;
-    _Boundary2 = iChain2;
-    return QorNepDiag::Success;
-  });
-  if (diag != QorNepDiag::Success) return SetDiag(diag);
-  _Mesh1 = iMesh1;
-  _Mesh2 = iMesh2;
-  _IsJoinMode = 1;
-  _IsClosedBorderLoop = 0;
-  _StartVertex1 = iStart1;
-  _EndVertex1 = iEnd1;
-  _StartVertex2 = iStart2;
-  _EndVertex2 = iEnd2;
-  return QorNepDiag::Success;
+  const QorNepDiag diag = SetBoundaries(iMesh1, iStart1, iChain1, iEnd1, iStart2, iChain2, iEnd2);
+  if (diag == QorNepDiag::Success && iMesh1 != iMesh2) {
+    _Mesh2 = iMesh2;
+    _IsJoinMode = 1;
+  }
+  return diag;
 }
 
 QorNepDiag QorTavBasicJoinMeshesOperator::SetBoundaries(QorNepMesh* iMesh, QorNepVertex* iStart1,
@@ -203,12 +193,8 @@ QorNepDiag QorTavBasicJoinMeshesOperator::SetBoundaries(QorNepMesh* iMesh, QorNe
                                                         QorNepVertex* iEnd2) {
   if (!iMesh) return SetDiag(QorNepDiag::NullInputMesh);
   if (!iStart1 || !iEnd1 || !iStart2 || !iEnd2) return SetDiag(QorNepDiag::NullInputVertex);
-  const QorNepDiag diag = QorTavNoThrow([&]() {
-    _Boundary1 = iChain1;
-    _Boundary2 = iChain2;
-    return QorNepDiag::Success;
-  });
-  if (diag != QorNepDiag::Success) return SetDiag(diag);
+  const QorNepDiag diag = CopyBoundaries(iChain1, iChain2);
+  if (diag != QorNepDiag::Success) return diag;
   _Mesh1 = iMesh;
   _Mesh2 = nullptr;
   _IsJoinMode = 0;
