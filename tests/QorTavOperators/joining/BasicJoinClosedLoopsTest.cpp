@@ -278,6 +278,74 @@ TEST(BasicJoinClosedLoops, LoopsOfShortEdgesMergeOnlyTheirOwnPartners) {
   EXPECT_EQ(n + m, CountBorderEdges(a.get()));
 }
 
+TEST(BasicJoinClosedLoops, ASideOfOneEdgeIsSplitBeforeTheHoleIsFilled) {
+  // The plate of 4 x 5 quads without the 2 x 3 in its middle has a hole of
+  // 10 edges over [1, 3] x [1, 4]; the cap of two quads over it has single
+  // edges at its left and right. Its bottom and top edges are merged into
+  // the plate's; each side hole (three plate edges, one cap edge) gets its
+  // single edge split at the midpoint (the cap quad becomes three
+  // triangles) and is then the pentagonal case: one diagonal, a quad and a
+  // triangle.
+  Soup plate;
+  AddGrid(plate, {0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, 4, 5);
+  const int w = 5;
+  std::vector<std::vector<int>> kept;
+  for (const std::vector<int>& face : plate._Faces) {
+    const int i = face[0] % w, j = face[0] / w;
+    if ((i == 1 || i == 2) && j >= 1 && j <= 3) continue;
+    kept.push_back(face);
+  }
+  plate._Faces = kept;
+  Soup cap;
+  cap._Points = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0}};
+  cap._Faces = {{0, 1, 4, 5}, {1, 2, 3, 4}};
+  MeshPtr a = Build(plate);
+  MeshPtr b = Build(cap);
+  auto at = [&](int iI, int iJ) { return iJ * w + iI; };
+  QorListPtrQorNepEdge hole = PathEdges(a.get(), {at(1, 1), at(2, 1), at(3, 1), at(3, 2), at(3, 3), at(3, 4), at(2, 4),
+                                                  at(1, 4), at(1, 3), at(1, 2), at(1, 1)});
+  QorListPtrQorNepEdge rim = PathEdges(b.get(), {0, 1, 2, 3, 4, 5, 0});
+  a->Update();  // drops the two plate points no face uses
+  const Counts before = Sum(a.get(), b.get());
+  QorTavBasicJoinMeshesOperator join;
+  TraceCapture traces;
+  ASSERT_EQ(QorNepDiag::Success, join.SetBoundaries(a.get(), hole, b.get(), rim));
+  ASSERT_EQ(QorNepDiag::Success, join.Run());
+  EXPECT_NE(std::string::npos, traces.Modeler().find("--> Split d'une edge sur _LowestVertices\n"));
+  const Counts after = CountsOf(a.get());
+  EXPECT_EQ(before._V - 6 + 2, after._V);
+  EXPECT_EQ(before._E - 4 + 2 * (3 + 1), after._E);
+  EXPECT_EQ(before._F + 2 * (2 + 2), after._F);
+  ExpectSound(a.get(), 1);
+  EXPECT_EQ(18, CountBorderEdges(a.get()));
+  int triangles = 0;
+  for (const QorNepFace* face : Faces(a.get())) triangles += face->GetNbEdges() == 3;
+  EXPECT_EQ(2 * (3 + 1), triangles);
+}
+
+TEST(BasicJoinClosedLoops, AMiddleRowInEveryHole) {
+  // Tubes of 8 and 6 segments: the hole's EvenEven fill has 4 rungs and 5
+  // faces; the middle row turns the rungs into 4 middle vertices with 8 half
+  // rungs and 5 middle edges, and the 5 faces into 10.
+  Soup sa, sb;
+  AddTube(sa, 8, 1.0, {0.0, 1.0});
+  AddTube(sb, 6, 1.0, {1.5, 2.5});
+  MeshPtr a = Build(sa);
+  MeshPtr b = Build(sb);
+  const Counts before = Sum(a.get(), b.get());
+  QorTavBasicJoinMeshesOperator join;
+  join.SetInsertVerticesMode();
+  TraceCapture traces;
+  ASSERT_EQ(QorNepDiag::Success, JoinLoops(a.get(), Ring(8, 8), b.get(), Ring(0, 6), join));
+  const int k = 4;
+  const Counts after = CountsOf(a.get());
+  EXPECT_EQ(before._V - 2 + k, after._V);
+  EXPECT_EQ(before._E - 1 + 2 * k + (k + 1), after._E);
+  EXPECT_EQ(before._F + 2 * (k + 1), after._F);
+  ExpectSound(a.get(), 0);
+  EXPECT_EQ(8 + 6, CountBorderEdges(a.get()));
+}
+
 TEST(BasicJoinClosedLoops, APieceLeftApartIsReportedUnlessIgnored) {
   // One mesh: two tubes to join, and a third one apart from them.
   for (const bool ignore : {false, true}) {

@@ -265,6 +265,35 @@ TEST(BasicJoinOpenChains, CoincidentChainsAreMergedNotBridged) {
   }
 }
 
+TEST(BasicJoinOpenChains, DeclinedEqualChainsAreZippedOnRequest) {
+  // Facing at 30 degrees the direct join declines; with equal sides of four
+  // vertices the hole is zipped edge by edge: the two inner vertices of
+  // side 2 go onto those of side 1, and the three seam edges are sharp.
+  SideBySide shapes(3, 3, 1.0, 30.0 * kPi / 180.0);
+  MeshPtr a = Build(shapes._A);
+  MeshPtr b = Build(shapes._B);
+  const Counts before = Sum(a.get(), b.get());
+  QorTavBasicJoinMeshesOperator join;
+  join.SetJustMergeWhenSymmetric();
+  join.SetSharpnessOnJonctions();
+  TraceCapture traces;
+  ASSERT_EQ(QorNepDiag::Success, JoinTwoMeshes(a.get(), b.get(), shapes._Chain1, shapes._Chain2, join));
+  EXPECT_NE(std::string::npos, traces.Modeler().find("INFO: Remaillage par FillMeshHoleSymetricJustMerge\n"));
+  const Counts after = CountsOf(a.get());
+  EXPECT_EQ(before._V - 2 - 2, after._V);
+  EXPECT_EQ(before._E - 3, after._E);
+  EXPECT_EQ(before._F, after._F);
+  ExpectSound(a.get(), 1);
+  int sharp = 0;
+  for (const QorNepEdge* edge : Edges(a.get())) sharp += edge->GetSecondFace() && edge->GetSharpness() == 100;
+  EXPECT_EQ(3, sharp);
+  // Chain 1's inner vertices stay where they were.
+  for (int j = 1; j <= 2; ++j) {
+    const double expected[3] = {0.0, 1.0 * j, 0.0};
+    EXPECT_LT(Distance(VertexAt(a.get(), j * 3 + 2)->GetCoordinates(), expected), 1e-12);
+  }
+}
+
 TEST(BasicJoinOpenChains, OppositeFacingPartsOfOneMeshAreTurnedOverForTheBridge) {
   // In one mesh the part of boundary 2 is turned over when the facing edges
   // run the same way, so that the strip can be oriented.
