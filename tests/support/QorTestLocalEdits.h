@@ -1,0 +1,169 @@
+#ifndef QORTESTLOCALEDITS_H
+#define QORTESTLOCALEDITS_H
+
+// Fixtures for the suites of the local editing operators: bands of quads,
+// meshes built edge by edge (where two faces must not share an edge between
+// the same two vertices), lookups by position, snapshots of a mesh to tell
+// that a refusal left it unchanged, and the check after an edit (the kernel's
+// Verification, the mesh-editing object's CheckCurrentMesh, the Euler
+// characteristic).
+//
+// Header only, so that it needs no build change of its own.
+
+#include "QorNepEdge.h"
+#include "QorNepFace.h"
+#include "QorNepMesh.h"
+#include "QorNepVertex.h"
+#include "QorTavMeshTopoModifOperator.h"
+#include "QorTestMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace qortest {
+
+// An open cylinder of iAround x iRings quads around z: ring j (0..iRings)
+// at z = j, radius iRadius, vertex (i, j) at angle 2 pi i / iAround; every
+// quad turns counter-clockwise seen from outside. Vertex (i, j) is number
+// j * iAround + i.
+inline MeshPtr MakeBand(int iAround, int iRings, double iRadius = 1.0) {
+  std::vector<Point> points;
+  const double pi = std::acos(-1.0);
+  for (int j = 0; j <= iRings; ++j)
+    for (int i = 0; i < iAround; ++i) {
+      const double a = 2 * pi * i / iAround;
+      points.push_back({iRadius * std::cos(a), iRadius * std::sin(a), double(j)});
+    }
+  std::vector<std::vector<int>> faces;
+  for (int j = 0; j < iRings; ++j)
+    for (int i = 0; i < iAround; ++i) {
+      const int i1 = (i + 1) % iAround;
+      faces.push_back({j * iAround + i, j * iAround + i1, (j + 1) * iAround + i1, (j + 1) * iAround + i});
+    }
+  return BuildMesh(points, faces);
+}
+
+// A mesh from points, edges (pairs of 0-based point indices, created in
+// order) and faces given as loops of 0-based edge indices: two edges may
+// join the same two points.
+inline MeshPtr BuildMeshFromEdges(const std::vector<Point>& iPoints, const std::vector<std::array<int, 2>>& iEdges,
+                                  const std::vector<std::vector<int>>& iFaces) {
+  MeshPtr mesh(QorNepCreateMesh());
+  std::vector<QorNepVertex*> vertices;
+  for (const Point& p : iPoints) vertices.push_back(mesh->CreateVertex(p.data()));
+  std::vector<QorNepEdge*> edges;
+  for (const auto& e : iEdges) edges.push_back(mesh->CreateEdge(vertices[e[0]], vertices[e[1]]));
+  for (const auto& loop : iFaces) {
+    QorListPtrQorNepEdge list;
+    for (int e : loop) list.Append(edges[e]);
+    if (!mesh->CreateFace(list)) return MeshPtr();
+  }
+  return mesh;
+}
+
+inline Point PointOf(const QorNepVertex* iVertex) {
+  const double* c = iVertex->GetCoordinates();
+  return {c[0], c[1], c[2]};
+}
+
+inline double Distance(const Point& iA, const Point& iB) {
+  return std::sqrt((iA[0] - iB[0]) * (iA[0] - iB[0]) + (iA[1] - iB[1]) * (iA[1] - iB[1]) +
+                   (iA[2] - iB[2]) * (iA[2] - iB[2]));
+}
+
+// The live vertex nearest to the point, when it lies within the tolerance.
+inline QorNepVertex* VertexNear(const QorNepMesh* iMesh, const Point& iPoint, double iTolerance = 1e-9) {
+  QorNepVertex* best = nullptr;
+  double bestDistance = iTolerance;
+  for (QorNepVertex* vertex : Vertices(iMesh)) {
+    const double d = Distance(PointOf(vertex), iPoint);
+    if (d <= bestDistance) {
+      best = vertex;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// A live edge whose ends lie within the tolerances of the two points (in
+// either order), or null.
+inline QorNepEdge* EdgeNear(const QorNepMesh* iMesh, const Point& iA, const Point& iB, double iToleranceA = 1e-9,
+                            double iToleranceB = 1e-9) {
+  for (QorNepEdge* edge : Edges(iMesh)) {
+    const Point s = PointOf(edge->GetStartVertex()), e = PointOf(edge->GetEndVertex());
+    if ((Distance(s, iA) <= iToleranceA && Distance(e, iB) <= iToleranceB) ||
+        (Distance(e, iA) <= iToleranceA && Distance(s, iB) <= iToleranceB))
+      return edge;
+  }
+  return nullptr;
+}
+
+// Everything a refusal must leave alone: counts, list orders, coordinates,
+// weights, sharpness, smoothing and the face loops.
+struct MeshSnapshot {
+  std::vector<const QorNepVertex*> _Vertices;
+  std::vector<Point> _Points;
+  std::vector<double> _Weights;
+  std::vector<const QorNepEdge*> _Edges;
+  std::vector<int> _Sharpness;
+  std::vector<int> _Smoothing;
+  std::vector<const QorNepFace*> _Faces;
+  std::vector<std::vector<const QorNepEdge*>> _Loops;
+
+  explicit MeshSnapshot(const QorNepMesh* iMesh) {
+    for (const QorNepVertex* v : Vertices(iMesh)) {
+      _Vertices.push_back(v);
+      _Points.push_back(PointOf(v));
+      _Weights.push_back(v->GetWeight());
+    }
+    for (const QorNepEdge* e : Edges(iMesh)) {
+      _Edges.push_back(e);
+      _Sharpness.push_back(e->GetStoredSharpness());
+      _Smoothing.push_back(e->GetSmoothing());
+    }
+    for (const QorNepFace* f : Faces(iMesh)) {
+      _Faces.push_back(f);
+      std::vector<const QorNepEdge*> loop;
+      for (int k = 1; k <= f->GetNbEdges(); ++k) loop.push_back(f->GetEdge(k));
+      _Loops.push_back(loop);
+    }
+  }
+  // Compares point coordinates bit for bit, except that two NaNs agree.
+  bool operator==(const MeshSnapshot& iOther) const {
+    if (_Points.size() != iOther._Points.size()) return false;
+    for (std::size_t i = 0; i < _Points.size(); ++i)
+      for (int c = 0; c < 3; ++c) {
+        const double a = _Points[i][c], b = iOther._Points[i][c];
+        if (!(a == b || (std::isnan(a) && std::isnan(b)))) return false;
+      }
+    return _Vertices == iOther._Vertices && _Weights == iOther._Weights && _Edges == iOther._Edges &&
+           _Sharpness == iOther._Sharpness && _Smoothing == iOther._Smoothing && _Faces == iOther._Faces &&
+           _Loops == iOther._Loops;
+  }
+};
+
+// The checks after a successful edit: the mesh-editing object's check, the
+// kernel's Verification (consistent orientation included) and, when given,
+// the Euler characteristic. "" when all pass.
+inline std::string CheckEdited(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iEditor, const int* iEuler = nullptr) {
+  if (iEditor) {
+    const QorNepDiag diag = iEditor->CheckCurrentMesh(0);
+    if (diag != QorNepDiag::Success) return std::string("CheckCurrentMesh: ") + ToString(diag);
+  }
+  return CheckMesh(iMesh, iEuler);
+}
+
+// The live vertices' points, sorted, for comparing shapes whatever the
+// order of their cells.
+inline std::vector<Point> SortedPoints(const QorNepMesh* iMesh) {
+  std::vector<Point> points;
+  for (const QorNepVertex* v : Vertices(iMesh)) points.push_back(PointOf(v));
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+}  // namespace qortest
+
+#endif
