@@ -75,21 +75,23 @@ QorNepDiag QorTavChangeGeometryOperator::BeginEdit() {
   return QorNepDiag::Success;
 }
 
-QorNepDiag QorTavChangeGeometryOperator::SetVertexCoordinates(QorNepVertex* iVertex, double iX, double iY,
-                                                             double iZ) {
+QorNepDiag QorTavChangeGeometryOperator::SetVertexCoordinates(QorNepVertex* iVertex, double iX, double iY, double iZ) {
   const double xyz[3] = {iX, iY, iZ};
   if (BeginEdit() != QorNepDiag::Success) return GetDiag();
-  return Forward(AdmitVector(_CurrentMesh, iVertex, xyz), [&] { return _TopoModifOperator->SetVertexCoordinates(iVertex, iX, iY, iZ); });
+  return Forward(AdmitVector(_CurrentMesh, iVertex, xyz),
+                 [&] { return _TopoModifOperator->SetVertexCoordinates(iVertex, iX, iY, iZ); });
 }
 
 QorNepDiag QorTavChangeGeometryOperator::SetVertexCoordinates(QorNepVertex* iVertex, const double* iXyz) {
   if (BeginEdit() != QorNepDiag::Success) return GetDiag();
-  return Forward(AdmitVector(_CurrentMesh, iVertex, iXyz), [&] { return _TopoModifOperator->SetVertexCoordinates(iVertex, iXyz); });
+  return Forward(AdmitVector(_CurrentMesh, iVertex, iXyz),
+                 [&] { return _TopoModifOperator->SetVertexCoordinates(iVertex, iXyz); });
 }
 
 QorNepDiag QorTavChangeGeometryOperator::SetVertexWeight(QorNepVertex* iVertex, double iWeight) {
   if (BeginEdit() != QorNepDiag::Success) return GetDiag();
-  return Forward(std::isfinite(iWeight) ? Admit(_CurrentMesh, iVertex) : QorNepDiag::InvalidValue, [&] { return _TopoModifOperator->SetVertexWeight(iVertex, iWeight); });
+  return Forward(std::isfinite(iWeight) ? Admit(_CurrentMesh, iVertex) : QorNepDiag::InvalidValue,
+                 [&] { return _TopoModifOperator->SetVertexWeight(iVertex, iWeight); });
 }
 
 QorNepDiag QorTavChangeGeometryOperator::SetWeightOnAllBoundaryVertices(double iWeight) {
@@ -115,34 +117,40 @@ void QorTavChangeGeometryOperator::SetAutoWeightOnVertices(unsigned char iAutoWe
 
 QorNepDiag QorTavChangeGeometryOperator::SetDetail(QorNepVertex* iVertex, int iLevel, const double* iVector) {
   if (BeginEdit() != QorNepDiag::Success) return GetDiag();
-  return Forward(AdmitVector(_CurrentMesh, iVertex, iVector), [&] { return _TopoModifOperator->SetDetail(iVertex, iLevel, iVector); });
+  return Forward(AdmitVector(_CurrentMesh, iVertex, iVector),
+                 [&] { return _TopoModifOperator->SetDetail(iVertex, iLevel, iVector); });
 }
 
 QorNepDiag QorTavChangeGeometryOperator::SetDetail(QorNepEdge* iEdge, int iIndex, int iLevel, const double* iVector) {
   if (BeginEdit() != QorNepDiag::Success) return GetDiag();
-  return Forward(AdmitVector(_CurrentMesh, iEdge, iVector), [&] { return _TopoModifOperator->SetDetail(iEdge, iIndex, iLevel, iVector); });
+  return Forward(AdmitVector(_CurrentMesh, iEdge, iVector),
+                 [&] { return _TopoModifOperator->SetDetail(iEdge, iIndex, iLevel, iVector); });
 }
 
-QorNepDiag QorTavChangeGeometryOperator::SetDetail(QorNepFace* iFace, int iI, int iJ, int iLevel,
-                                                   const double* iVector, int iDaughter) {
+QorNepDiag QorTavChangeGeometryOperator::SetDetail(QorNepFace* iFace, int iI, int iJ, int iLevel, const double* iVector,
+                                                   int iDaughter) {
   if (BeginEdit() != QorNepDiag::Success) return GetDiag();
-  return Forward(AdmitVector(_CurrentMesh, iFace, iVector), [&] { return _TopoModifOperator->SetDetail(iFace, iI, iJ, iLevel, iVector, iDaughter); });
+  return Forward(AdmitVector(_CurrentMesh, iFace, iVector),
+                 [&] { return _TopoModifOperator->SetDetail(iFace, iI, iJ, iLevel, iVector, iDaughter); });
 }
 
 QorNepDiag QorTavChangeGeometryOperator::AddDetail(QorNepVertex* iVertex, int iLevel, const double* iVector) {
   if (BeginEdit() != QorNepDiag::Success) return GetDiag();
-  return Forward(AdmitVector(_CurrentMesh, iVertex, iVector), [&] { return _TopoModifOperator->AddDetail(iVertex, iLevel, iVector); });
+  return Forward(AdmitVector(_CurrentMesh, iVertex, iVector),
+                 [&] { return _TopoModifOperator->AddDetail(iVertex, iLevel, iVector); });
 }
 
 QorNepDiag QorTavChangeGeometryOperator::AddDetail(QorNepEdge* iEdge, int iIndex, int iLevel, const double* iVector) {
   if (BeginEdit() != QorNepDiag::Success) return GetDiag();
-  return Forward(AdmitVector(_CurrentMesh, iEdge, iVector), [&] { return _TopoModifOperator->AddDetail(iEdge, iIndex, iLevel, iVector); });
+  return Forward(AdmitVector(_CurrentMesh, iEdge, iVector),
+                 [&] { return _TopoModifOperator->AddDetail(iEdge, iIndex, iLevel, iVector); });
 }
 
-QorNepDiag QorTavChangeGeometryOperator::AddDetail(QorNepFace* iFace, int iI, int iJ, int iLevel,
-                                                   const double* iVector, int iDaughter) {
+QorNepDiag QorTavChangeGeometryOperator::AddDetail(QorNepFace* iFace, int iI, int iJ, int iLevel, const double* iVector,
+                                                   int iDaughter) {
   if (BeginEdit() != QorNepDiag::Success) return GetDiag();
-  return Forward(AdmitVector(_CurrentMesh, iFace, iVector), [&] { return _TopoModifOperator->AddDetail(iFace, iI, iJ, iLevel, iVector, iDaughter); });
+  return Forward(AdmitVector(_CurrentMesh, iFace, iVector),
+                 [&] { return _TopoModifOperator->AddDetail(iFace, iI, iJ, iLevel, iVector, iDaughter); });
 }
 
 QorNepDiag QorTavChangeGeometryOperator::RemoveDetail(QorNepVertex* iVertex, int iLevel) {
@@ -157,7 +165,8 @@ QorNepDiag QorTavChangeGeometryOperator::RemoveDetail(QorNepEdge* iEdge, int iIn
 
 QorNepDiag QorTavChangeGeometryOperator::RemoveDetail(QorNepFace* iFace, int iI, int iJ, int iLevel, int iDaughter) {
   if (BeginEdit() != QorNepDiag::Success) return GetDiag();
-  return Forward(Admit(_CurrentMesh, iFace), [&] { return _TopoModifOperator->RemoveDetail(iFace, iI, iJ, iLevel, iDaughter); });
+  return Forward(Admit(_CurrentMesh, iFace),
+                 [&] { return _TopoModifOperator->RemoveDetail(iFace, iI, iJ, iLevel, iDaughter); });
 }
 
 QorNepDiag QorTavChangeGeometryOperator::RemoveLOD(QorNepEdge* iEdge, int iLevel) {

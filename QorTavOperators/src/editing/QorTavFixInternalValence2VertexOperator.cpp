@@ -85,9 +85,9 @@ bool HasFaceBeyond(const QorNepEdge* iEdge, const QorNepFace* iFace1, const QorN
 // edge between p and r, no face left holding both, and no other common
 // neighbour, whose two edges would become a doubled edge. 0 when it can be
 // done, 18 otherwise.
-QorNepDiag CanWeld(const QorNepVertex* iP, const QorNepVertex* iR, const QorNepEdge* iFirst,
-                   const QorNepEdge* iSecond, const QorNepFace* iFace1, const QorNepFace* iFace2,
-                   const QorNepEdge* iA1, const QorNepEdge* iB1, const QorNepEdge* iA2, const QorNepEdge* iB2) {
+QorNepDiag CanWeld(const QorNepVertex* iP, const QorNepVertex* iR, const QorNepEdge* iFirst, const QorNepEdge* iSecond,
+                   const QorNepFace* iFace1, const QorNepFace* iFace2, const QorNepEdge* iA1, const QorNepEdge* iB1,
+                   const QorNepEdge* iA2, const QorNepEdge* iB2) {
   if (!iP || !iR) return QorNepDiag::NullVertex;
   if (iP == iR) return QorNepDiag::IncompatibleTopology;
   const QorListPtrQorNepEdge* pEdges = iP->GetEdges();
@@ -105,8 +105,7 @@ QorNepDiag CanWeld(const QorNepVertex* iP, const QorNepVertex* iR, const QorNepE
     if (other == iP) return QorNepDiag::IncompatibleTopology;
     if (edge != iB1 && edge != iA2 && neighbours.count(other)) return QorNepDiag::IncompatibleTopology;
     for (const QorNepFace* face : {edge->GetFirstFace(), edge->GetSecondFace()})
-      if (face && face != iFace1 && face != iFace2 && face->GetVertexIndex(iP))
-        return QorNepDiag::IncompatibleTopology;
+      if (face && face != iFace1 && face != iFace2 && face->GetVertexIndex(iP)) return QorNepDiag::IncompatibleTopology;
   }
   return QorNepDiag::Success;
 }
@@ -166,7 +165,9 @@ QorNepDiag QorTavFixInternalValence2VertexOperatorImpl::CloseWithFace(QorListPtr
   QorNepDiag diag = _TopoModifOperator->CreateFace(iLoop, face);
   if (diag == QorNepDiag::Success && !face) diag = QorNepDiag::NoFaceCreated;
   if (diag != QorNepDiag::Success)
-    QorWekOutput::GetOut() << "@@@@ Erreur : impossible de cr\xE9" "er une face, Diag = " << ToString(diag) << "\n";
+    QorWekOutput::GetOut() << "@@@@ Erreur : impossible de cr\xE9"
+                              "er une face, Diag = "
+                           << ToString(diag) << "\n";
   return diag;
 }
 
@@ -294,7 +295,6 @@ QorNepDiag QorTavFixInternalValence2VertexOperatorImpl::RunOperator() {
   }
   return QorNepDiag::Success;
 }
-
 
 QorTavFixInternalValence2VertexOperator::QorTavFixInternalValence2VertexOperator(
     QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iTopoModifOperator)

@@ -20,6 +20,51 @@ namespace {
 // An edge shorter than this after the offset counts as collapsing.
 const double kShortestEdge = 0.01;
 
+// The normals of the faces met during a run, each computed once. When every
+// vertex moves every face is met: they are kept by position in the mesh's
+// face list. When only listed vertices move, in a hash map, so that the cost
+// follows the vertices, not the mesh.
+class FaceNormalCache {
+public:
+  void Reset(QorNepMesh* iMesh, bool iWholeMesh) {
+    _Mesh = iMesh;
+    _WholeMesh = iWholeMesh;
+    _ByFace.clear();
+    _ByPosition.clear();
+    _Known.clear();
+    if (_WholeMesh) {
+      const QorListPtrQorNepFace* faces = iMesh->GetFaces();
+      const std::size_t size = faces ? static_cast<std::size_t>(faces->Size()) + 1 : 1;
+      _ByPosition.resize(size);
+      _Known.assign(size, 0);
+    }
+  }
+  void Clear() { Reset(_Mesh, false); }
+  // Null for a face that is not a live face of the mesh.
+  const QorMathVector* Get(QorNepFace* iFace) {
+    if (!iFace || iFace->GetMesh() != _Mesh) return nullptr;
+    if (_WholeMesh) {
+      const std::size_t position = static_cast<std::size_t>(_Mesh->GetPosition(iFace));
+      if (position == 0 || position >= _ByPosition.size()) return nullptr;
+      if (!_Known[position]) {
+        _ByPosition[position] = NormalFace(iFace);
+        _Known[position] = 1;
+      }
+      return &_ByPosition[position];
+    }
+    auto found = _ByFace.find(iFace);
+    if (found == _ByFace.end()) found = _ByFace.emplace(iFace, NormalFace(iFace)).first;
+    return &found->second;
+  }
+
+private:
+  QorNepMesh* _Mesh = nullptr;
+  bool _WholeMesh = false;
+  std::unordered_map<const QorNepFace*, QorMathVector> _ByFace;
+  std::vector<QorMathVector> _ByPosition;
+  std::vector<char> _Known;
+};
+
 class QorTavOffsetMeshOperatorImpl : public QorTavOffsetMeshOperator {
 public:
   QorTavOffsetMeshOperatorImpl(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iTopoModifOperator)
@@ -44,8 +89,7 @@ private:
   double _Offset;
   int _RelativeMode;
   QorListPtrQorNepVertex* _Vertices;
-  // Normals of the faces met during a run, each computed once.
-  std::unordered_map<QorNepFace*, QorMathVector> _Normals;
+  FaceNormalCache _Normals;
 };
 
 double Distance3(const double* iA, const double* iB) {
@@ -115,11 +159,9 @@ QorNepDiag QorTavOffsetMeshOperatorImpl::Direction(const QorNepVertex* iVertex, 
   oDirection = QorMathVector();
   const QorListPtrQorNepFace* faces = iVertex->GetFaces();
   for (int i = 1; faces && i <= faces->Size(); ++i) {
-    QorNepFace* face = (*faces)[i];
-    if (!face || face->GetMesh() != _CurrentMesh) return QorNepDiag::Failed;
-    auto found = _Normals.find(face);
-    if (found == _Normals.end()) found = _Normals.emplace(face, NormalFace(face)).first;
-    oDirection += found->second;
+    const QorMathVector* normal = _Normals.Get((*faces)[i]);
+    if (!normal) return QorNepDiag::Failed;
+    oDirection += *normal;
   }
   // A zero sum (no face, or normals that cancel) stays zero: no move.
   oDirection.Normalize();
@@ -143,8 +185,7 @@ QorNepDiag QorTavOffsetMeshOperatorImpl::RunOperator() {
 
   // Every position is computed from the geometry as it was before the run;
   // nothing moves until all of them are known to be finite.
-  _Normals.clear();
-  _Normals.reserve(static_cast<std::size_t>(vertices.Size()));
+  _Normals.Reset(_CurrentMesh, _Vertices == nullptr);
   std::vector<QorMathPoint> positions;
   positions.reserve(static_cast<std::size_t>(vertices.Size()));
   for (int i = 1; i <= vertices.Size(); ++i) {
@@ -162,7 +203,7 @@ QorNepDiag QorTavOffsetMeshOperatorImpl::RunOperator() {
       return QorNepDiag::DegenerateGeometry;
     positions.push_back(moved);
   }
-  _Normals.clear();
+  _Normals.Clear();
 
   for (int i = 1; i <= vertices.Size(); ++i) {
     const QorMathPoint& moved = positions[static_cast<std::size_t>(i - 1)];

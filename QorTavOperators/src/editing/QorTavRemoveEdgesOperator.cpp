@@ -33,6 +33,9 @@ public:
     _Front = 0;
     _Count = 0;
     _Unique = iUnique;
+    _Edges.reserve(static_cast<std::size_t>(iEdges.Size()));
+    _Alive.reserve(static_cast<std::size_t>(iEdges.Size()));
+    if (iUnique) _Position.reserve(static_cast<std::size_t>(iEdges.Size()));
     for (int i = 1; i <= iEdges.Size(); ++i) {
       QorNepEdge* edge = iEdges[i];
       if (iUnique && (!edge || !_Position.emplace(edge, _Edges.size()).second)) continue;
@@ -143,7 +146,7 @@ private:
   // Chain failures answer 18, the faces beside a chain their own code.
   static QorNepDiag ChainFailure(QorNepDiag iDiag) {
     return iDiag == QorNepDiag::NullInputFace || iDiag == QorNepDiag::FaceNotQuad ? iDiag
-                                                                                 : QorNepDiag::IncompatibleTopology;
+                                                                                  : QorNepDiag::IncompatibleTopology;
   }
 
   QorListPtrQorNepEdge _EdgesToRemove;
@@ -242,6 +245,7 @@ QorNepDiag QorTavRemoveEdgesOperatorImpl::FindChainEnd(int& oCount) {
 // dissolved quad by quad).
 QorNepDiag QorTavRemoveEdgesOperatorImpl::CheckChainFaces() const {
   std::unordered_set<const QorNepFace*> beside;
+  beside.reserve(2 * static_cast<std::size_t>(_Chain.Size()));
   for (int i = 1; i <= _Chain.Size(); ++i) {
     const QorNepEdge* edge = _Chain[i];
     const QorNepFace* f1 = edge->GetFirstFace();
@@ -270,8 +274,8 @@ QorNepDiag QorTavRemoveEdgesOperatorImpl::ExtractNextChain() {
   const QorNepVertex* s2 = last->GetStartVertex();
   const QorNepVertex* t2 = last->GetEndVertex();
   int vs1 = 0, vt1 = 0, vs2 = 0, vt2 = 0;
-  for (auto check : {std::make_pair(s1, &vs1), std::make_pair(t1, &vt1), std::make_pair(s2, &vs2),
-                     std::make_pair(t2, &vt2)}) {
+  for (auto check :
+       {std::make_pair(s1, &vs1), std::make_pair(t1, &vt1), std::make_pair(s2, &vs2), std::make_pair(t2, &vt2)}) {
     diag = CheckChainVertex(check.first, *check.second, nullptr);
     if (diag != QorNepDiag::Success) return SetDiag(diag);
   }
@@ -362,7 +366,9 @@ QorNepDiag QorTavRemoveEdgesOperatorImpl::MakeJunction(QorNepVertex* iVertex, Qo
 // (x y, y z, z w, w x) takes the place of f1 and f2.
 QorNepDiag QorTavRemoveEdgesOperatorImpl::RemoveChain(std::vector<Junction>& oJunctions) {
   std::unordered_map<const QorNepVertex*, std::size_t> visited;
+  visited.reserve(static_cast<std::size_t>(_Chain.Size()) + 1);
   oJunctions.clear();
+  oJunctions.reserve(static_cast<std::size_t>(_Chain.Size()) + 1);
   QorListPtrQorNepEdge loop;
   for (int i = 1; i <= _Chain.Size(); ++i) {
     QorNepEdge* edge = _Chain[i];
@@ -386,8 +392,8 @@ QorNepDiag QorTavRemoveEdgesOperatorImpl::RemoveChain(std::vector<Junction>& oJu
     QorNepDiag diag = MakeJunction(s, o1->GetEndVertex(f1), f1->GetNextEdge(o1), o2->GetStartVertex(f2),
                                    f2->GetPreviousEdge(o2), visited, oJunctions, atS);
     if (diag == QorNepDiag::Success)
-      diag = MakeJunction(t, o1->GetStartVertex(f1), f1->GetPreviousEdge(o1), o2->GetEndVertex(f2),
-                          f2->GetNextEdge(o2), visited, oJunctions, atT);
+      diag = MakeJunction(t, o1->GetStartVertex(f1), f1->GetPreviousEdge(o1), o2->GetEndVertex(f2), f2->GetNextEdge(o2),
+                          visited, oJunctions, atT);
     if (diag != QorNepDiag::Success) return diag;
 
     if (SetDiag(RemoveFace(f2)) != QorNepDiag::Success) return GetDiag();

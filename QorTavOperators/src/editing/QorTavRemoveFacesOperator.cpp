@@ -41,8 +41,7 @@ QorNepDiag NeighbourTags(const QorNepFace* iFace, const std::unordered_set<const
 
 }  // namespace
 
-QorTavRemoveFacesOperator::QorTavRemoveFacesOperator(QorNepMesh* iMesh,
-                                                     QorTavMeshTopoModifOperator* iTopoModifOperator)
+QorTavRemoveFacesOperator::QorTavRemoveFacesOperator(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iTopoModifOperator)
     : QorTavSubdivisionMeshOperator(iMesh, iTopoModifOperator) {}
 
 QorTavRemoveFacesOperator::QorTavRemoveFacesOperator(const QorTavRemoveFacesOperator& iOther)

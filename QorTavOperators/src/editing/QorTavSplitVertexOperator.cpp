@@ -129,7 +129,8 @@ QorNepDiag QorTavSplitVertexOperatorImpl::ComputeSectors() {
     if (!edge && isStart(candidate)) edge = candidate;
   std::ostream& out = QorWekOutput::GetOut();
   if (k > 0 && !edge) {
-    out << "/!\\ Le vertex poss\xE8" "de qu'un unique secteur, rien \xE0 splitter\n";
+    out << "/!\\ Le vertex poss\xE8"
+           "de qu'un unique secteur, rien \xE0 splitter\n";
     return QorNepDiag::Success;
   }
 
@@ -182,7 +183,8 @@ QorNepDiag QorTavSplitVertexOperatorImpl::SectorEdge(QorNepEdge* iOld, QorNepVer
     return QorNepDiag::Success;
   }
   oEdge = nullptr;
-  QorNepDiag diag = iArriving ? _Editor->CreateEdge(iOther, iVertex, oEdge) : _Editor->CreateEdge(iVertex, iOther, oEdge);
+  QorNepDiag diag =
+      iArriving ? _Editor->CreateEdge(iOther, iVertex, oEdge) : _Editor->CreateEdge(iVertex, iOther, oEdge);
   if (diag == QorNepDiag::Success && !oEdge) diag = QorNepDiag::NullEdge;
   if (diag != QorNepDiag::Success) return diag;
   ioMade.emplace(iOld, oEdge);

@@ -55,8 +55,8 @@ QorNepDiag QorTavTransformSubdivOperatorImpl::RunOperator() {
   _Transformation->GetMatrix(matrix);
   _Transformation->GetVector(vector);
   double coefficients[9];
-  matrix.GetCoef(coefficients[0], coefficients[1], coefficients[2], coefficients[3], coefficients[4],
-                 coefficients[5], coefficients[6], coefficients[7], coefficients[8]);
+  matrix.GetCoef(coefficients[0], coefficients[1], coefficients[2], coefficients[3], coefficients[4], coefficients[5],
+                 coefficients[6], coefficients[7], coefficients[8]);
   const double translation[3] = {vector.X(), vector.Y(), vector.Z()};
   for (double coefficient : coefficients)
     if (!std::isfinite(coefficient)) return QorNepDiag::InvalidValue;
@@ -84,6 +84,5 @@ QorTavTransformSubdivOperator::~QorTavTransformSubdivOperator() = default;
 QorTavTransformSubdivOperator* QorTavCreateTransformSubdivOperator(QorNepMesh* iMesh,
                                                                    const QorMathTransformation& iTransformation,
                                                                    QorTavMeshTopoModifOperator* iTopoModifOperator) {
-  return QorTavInternal::CreateOperator<QorTavTransformSubdivOperatorImpl>(iMesh, iTopoModifOperator,
-                                                                          &iTransformation);
+  return QorTavInternal::CreateOperator<QorTavTransformSubdivOperatorImpl>(iMesh, iTopoModifOperator, &iTransformation);
 }

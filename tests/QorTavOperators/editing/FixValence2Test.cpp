@@ -27,8 +27,7 @@ struct Outcome {
 };
 
 Outcome Fix(QorNepMesh* iMesh) {
-  std::unique_ptr<QorTavFixInternalValence2VertexOperator> op(
-      QorTavCreateFixInternalValence2Operator(iMesh, nullptr));
+  std::unique_ptr<QorTavFixInternalValence2VertexOperator> op(QorTavCreateFixInternalValence2Operator(iMesh, nullptr));
   TraceCapture traces;
   const QorNepDiag run = op->Run();
   return {run, traces.Modeler()};
@@ -52,7 +51,7 @@ MeshPtr MakeTriangleFlap() {
   // p 0, q 1, a 2, b 3, c 4, d 5, v 6.
   const std::vector<std::array<int, 2>> edges = {{2, 3}, {3, 1}, {1, 0}, {0, 2},  // lower square, 2 = t1
                                                  {0, 1}, {1, 5}, {5, 4}, {4, 0},  // upper square, 4 = t2
-                                                 {6, 0}, {1, 6}};                 // 8 = v p, 9 = q v
+                                                 {6, 0}, {1, 6}};  // 8 = v p, 9 = q v
   return BuildMeshFromEdges(points, edges, {{0, 1, 2, 3}, {4, 5, 6, 7}, {2, 9, 8}, {4, 8, 9}});
 }
 
@@ -60,7 +59,7 @@ MeshPtr MakeTriangleFlap() {
 // filled by the quadrangles (v, r, q, p) and (v, p, s, r), inside the
 // diamond twice as large with a ring of four quadrangles between.
 MeshPtr MakeDiamond() {
-  const std::vector<Point> points = {{0, 0, 0},  {-1, 0, 0}, {0, 1, 0},  {1, 0, 0}, {0, -1, 0},
+  const std::vector<Point> points = {{0, 0, 0},  {-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0},
                                      {-2, 0, 0}, {0, 2, 0},  {2, 0, 0}, {0, -2, 0}};
   // v 0, p 1, q 2, r 3, s 4, P 5, Q 6, R 7, S 8.
   return BuildMesh(points, {{0, 3, 2, 1}, {0, 1, 4, 3}, {2, 6, 5, 1}, {3, 7, 6, 2}, {4, 8, 7, 3}, {1, 5, 8, 4}});
@@ -212,8 +211,10 @@ TEST(FixValence2, RefusedFaceIsReported) {
       QorTavCreateFixInternalValence2Operator(mesh.get(), editor.get()));
   TraceCapture traces;
   EXPECT_EQ(QorNepDiag::NoFaceCreated, op->Run());
-  EXPECT_NE(std::string::npos, traces.Modeler().find("@@@@ Erreur : impossible de cr\xE9" "er une face, Diag = "));
-  EXPECT_NE(std::string::npos,
-            traces.Kernel().find("@@@@ Erreur dans QorTavFixInternalValence2VertexOperator::FixValence2Vertex, Diag = "));
+  EXPECT_NE(std::string::npos, traces.Modeler().find("@@@@ Erreur : impossible de cr\xE9"
+                                                     "er une face, Diag = "));
+  EXPECT_NE(
+      std::string::npos,
+      traces.Kernel().find("@@@@ Erreur dans QorTavFixInternalValence2VertexOperator::FixValence2Vertex, Diag = "));
   EXPECT_NE(std::string::npos, traces.Kernel().find(", Line = 81\n"));
 }

@@ -77,8 +77,9 @@ TEST(MergeEdges, KeptEndsMoveByTheClampedRatio) {
     double _Ratio;
     double _X;
   };
-  const Case cases[] = {{"0.5, the fill's value", 0.5, 1.25}, {"a quarter", 0.25, 1.125}, {"0", 0.0, 1.0},
-                        {"1", 1.0, 1.5},      {"1.7 is used as 1", 1.7, 1.5},    {"-0.3 is used as 0", -0.3, 1.0}};
+  const Case cases[] = {
+      {"0.5, the fill's value", 0.5, 1.25}, {"a quarter", 0.25, 1.125},      {"0", 0.0, 1.0}, {"1", 1.0, 1.5},
+      {"1.7 is used as 1", 1.7, 1.5},       {"-0.3 is used as 0", -0.3, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c._What);
     MeshPtr mesh = MakeGap();
@@ -170,8 +171,20 @@ TEST(MergeEdges, RebuiltEdgesStartSmooth) {
 // Refusals, each before any change.
 TEST(MergeEdges, BadInputIsRefusedWithTheMeshUnchanged) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  enum class Input { NullFirst, NullSecond, OtherMesh, Removed, NanRatio, NanEnd, SameFace, Inner, SameEdge,
-                     Faceless, Flipped, OtherEditor };
+  enum class Input {
+    NullFirst,
+    NullSecond,
+    OtherMesh,
+    Removed,
+    NanRatio,
+    NanEnd,
+    SameFace,
+    Inner,
+    SameEdge,
+    Faceless,
+    Flipped,
+    OtherEditor
+  };
   struct Case {
     const char* _What;
     Input _Input;
@@ -200,22 +213,32 @@ TEST(MergeEdges, BadInputIsRefusedWithTheMeshUnchanged) {
     QorNepEdge* second = EdgeNear(mesh.get(), {1.5, 0, 0}, {1.5, 1, 0});
     double ratio = 0.5;
     switch (c._Input) {
-      case Input::NullFirst: first = nullptr; break;
-      case Input::NullSecond: second = nullptr; break;
-      case Input::OtherMesh: second = EdgeNear(other.get(), {1.5, 0, 0}, {1.5, 1, 0}); break;
+      case Input::NullFirst:
+        first = nullptr;
+        break;
+      case Input::NullSecond:
+        second = nullptr;
+        break;
+      case Input::OtherMesh:
+        second = EdgeNear(other.get(), {1.5, 0, 0}, {1.5, 1, 0});
+        break;
       case Input::Removed: {
         QorNepEdge* doomed = EdgeNear(other.get(), {1.5, 0, 0}, {1.5, 1, 0});
         second = doomed;
         other->RemoveEdge(doomed);
         break;
       }
-      case Input::NanRatio: ratio = nan; break;
+      case Input::NanRatio:
+        ratio = nan;
+        break;
       case Input::NanEnd: {
         const double p[3] = {nan, 1, 0};
         VertexNear(mesh.get(), {1.5, 1, 0})->SetCoordinates(p);
         break;
       }
-      case Input::SameFace: second = EdgeNear(mesh.get(), {0, 0, 0}, {1, 0, 0}); break;
+      case Input::SameFace:
+        second = EdgeNear(mesh.get(), {0, 0, 0}, {1, 0, 0});
+        break;
       case Input::Inner: {
         MeshPtr grid = MakeGrid(2, 1);
         mesh = std::move(grid);
@@ -223,7 +246,9 @@ TEST(MergeEdges, BadInputIsRefusedWithTheMeshUnchanged) {
         second = EdgeNear(mesh.get(), {2, 0, 0}, {2, 1, 0});
         break;
       }
-      case Input::SameEdge: second = first; break;
+      case Input::SameEdge:
+        second = first;
+        break;
       case Input::Faceless: {
         QorNepVertex* a = mesh->CreateVertex(std::array<double, 3>{5, 0, 0}.data());
         QorNepVertex* b = mesh->CreateVertex(std::array<double, 3>{5, 1, 0}.data());
@@ -240,10 +265,12 @@ TEST(MergeEdges, BadInputIsRefusedWithTheMeshUnchanged) {
         second = EdgeNear(mesh.get(), {1.5, 0, 0}, {1.5, 1, 0});
         break;
       }
-      case Input::OtherEditor: break;
+      case Input::OtherEditor:
+        break;
     }
     const MeshSnapshot before(mesh.get());
-    MergePtr op(QorTavCreateMergeEdgesOperator(mesh.get(), c._Input == Input::OtherEditor ? otherEditor.get() : nullptr));
+    MergePtr op(
+        QorTavCreateMergeEdgesOperator(mesh.get(), c._Input == Input::OtherEditor ? otherEditor.get() : nullptr));
     ASSERT_TRUE(op);
     op->SetEdges(first, second, ratio);
     EXPECT_EQ(c._Expected, op->Run());
@@ -265,4 +292,25 @@ TEST(MergeEdges, WeldThatWouldCollapseACellIsRefused) {
   EXPECT_EQ(QorNepDiag::IncompatibleTopology, Merge(mesh.get(), EdgeNear(mesh.get(), {1, 0, 0}, {1, 1, 0}),
                                                     EdgeNear(mesh.get(), {1.5, 0, 0}, {1.5, 1, 0}), 0.5));
   EXPECT_TRUE(before == MeshSnapshot(mesh.get()));
+}
+
+// A triangle and a pentagon across a gap: the pentagon's side is welded onto
+// the triangle's at ratio 0.5. V 3 + 5 - 2, E 3 + 5 - 1, F 2.
+TEST(MergeEdges, TriangleAndPentagon) {
+  const std::vector<Point> points = {{0, 0, 0},      {1, 0, 0},   {1, 1, 0},     {1.4, 0, 0},
+                                     {2.4, -0.5, 0}, {3, 0.5, 0}, {2.4, 1.5, 0}, {1.4, 1, 0}};
+  MeshPtr mesh = BuildMesh(points, {{0, 1, 2}, {3, 4, 5, 6, 7}});
+  EditorPtr editor = MakeEditor(mesh.get());
+  QorNepVertex* bottom = VertexNear(mesh.get(), {1, 0, 0});
+  QorNepVertex* top = VertexNear(mesh.get(), {1, 1, 0});
+  ASSERT_EQ(QorNepDiag::Success, Merge(mesh.get(), mesh->GetEdge(bottom, top),
+                                       EdgeNear(mesh.get(), {1.4, 0, 0}, {1.4, 1, 0}), 0.5, editor.get()));
+  const int euler = 1;
+  EXPECT_EQ("", CheckEdited(mesh.get(), editor.get(), &euler));
+  ExpectCounts(mesh.get(), 6, 7, 2);
+  EXPECT_EQ((Point{1.2, 0, 0}), PointOf(bottom));
+  EXPECT_EQ((Point{1.2, 1, 0}), PointOf(top));
+  int pentagons = 0;
+  for (const QorNepFace* face : Faces(mesh.get())) pentagons += face->GetNbEdges() == 5 ? 1 : 0;
+  EXPECT_EQ(1, pentagons);
 }

@@ -163,18 +163,28 @@ TEST(RemoveEdges, InvalidChainsAreRefusedWithTheMeshUnchanged) {
   };
   const Case cases[] = {
       {"edges out of order", Shape::Grid42, {}, QorNepDiag::IncompatibleTopology, QorNepDiag::NoFaceCreated},
-      {"an edge across a ring of three quads", Shape::Band3, {}, QorNepDiag::IncompatibleTopology,
+      {"an edge across a ring of three quads",
+       Shape::Band3,
+       {},
+       QorNepDiag::IncompatibleTopology,
        QorNepDiag::CellsToMerge},
-      {"a chain through a vertex of valence 5", Shape::Fan5, {}, QorNepDiag::IncompatibleTopology,
+      {"a chain through a vertex of valence 5", Shape::Fan5, {}, QorNepDiag::IncompatibleTopology, QorNepDiag::Failed},
+      {"a triangle beside the chain",
+       Shape::Triangle,
+       {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}},
+       QorNepDiag::FaceNotQuad,
+       QorNepDiag::FaceNotQuad},
+      {"an edge between two fully sharp inner creases",
+       Shape::CubeCreases,
+       {{1, 1, 1}, {1, 1, -1}},
+       QorNepDiag::IncompatibleTopology,
        QorNepDiag::Failed},
-      {"a triangle beside the chain", Shape::Triangle, {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}},
-       QorNepDiag::FaceNotQuad, QorNepDiag::FaceNotQuad},
-      {"an edge between two fully sharp inner creases", Shape::CubeCreases, {{1, 1, 1}, {1, 1, -1}},
-       QorNepDiag::IncompatibleTopology, QorNepDiag::Failed},
-      {"a chain turning inside a quad", Shape::Turn, {{0, 1, 0}, {1, 1, 0}, {1, 2, 0}},
-       QorNepDiag::IncompatibleTopology, QorNepDiag::Failed},
-      {"a border edge", Shape::Border, {{1, 0, 0}, {2, 0, 0}}, QorNepDiag::NullInputFace,
-       QorNepDiag::NullInputFace},
+      {"a chain turning inside a quad",
+       Shape::Turn,
+       {{0, 1, 0}, {1, 1, 0}, {1, 2, 0}},
+       QorNepDiag::IncompatibleTopology,
+       QorNepDiag::Failed},
+      {"a border edge", Shape::Border, {{1, 0, 0}, {2, 0, 0}}, QorNepDiag::NullInputFace, QorNepDiag::NullInputFace},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c._What);
@@ -201,15 +211,22 @@ TEST(RemoveEdges, InvalidChainsAreRefusedWithTheMeshUnchanged) {
         const std::vector<Point> points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0},
                                            {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0},
                                            {0, 2, 0}, {1, 2, 0}, {2, 2, 0}, {3, 2, 0}, {4, 2, 0}};
-        mesh = BuildMesh(points, {{0, 1, 6, 5}, {1, 2, 7, 6}, {2, 3, 8, 7}, {3, 4, 9, 8}, {5, 6, 11, 10},
-                                  {6, 7, 11}, {7, 12, 11}, {7, 8, 13, 12}, {8, 9, 14, 13}});
+        mesh = BuildMesh(points, {{0, 1, 6, 5},
+                                  {1, 2, 7, 6},
+                                  {2, 3, 8, 7},
+                                  {3, 4, 9, 8},
+                                  {5, 6, 11, 10},
+                                  {6, 7, 11},
+                                  {7, 12, 11},
+                                  {7, 8, 13, 12},
+                                  {8, 9, 14, 13}});
         chain = EdgesAlong(mesh.get(), {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}});
         break;
       }
       case Shape::Triangle: {
         // The top middle quad of a 3 x 2 grid has its two top corners merged
         // into one point: a triangle above the chain's middle edge.
-        const std::vector<Point> points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0},
+        const std::vector<Point> points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0},   {0, 1, 0}, {1, 1, 0},
                                            {2, 1, 0}, {3, 1, 0}, {0, 2, 0}, {1.5, 2, 0}, {3, 2, 0}};
         mesh = BuildMesh(points, {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {4, 5, 9, 8}, {5, 6, 9}, {6, 7, 10, 9}});
         break;
@@ -301,6 +318,7 @@ TEST(RemoveEdges, EdgeNotMadeIsReported) {
   failing->SetMesh(mesh.get());
   EditorPtr editor(failing);
   const MeshSnapshot before(mesh.get());
-  EXPECT_EQ(QorNepDiag::NullEdge, Remove(mesh.get(), EdgesAlong(mesh.get(), {{0, 1, 0}, {1, 1, 0}}), editor.get())._Run);
+  EXPECT_EQ(QorNepDiag::NullEdge,
+            Remove(mesh.get(), EdgesAlong(mesh.get(), {{0, 1, 0}, {1, 1, 0}}), editor.get())._Run);
   EXPECT_TRUE(before == MeshSnapshot(mesh.get()));
 }

@@ -27,7 +27,8 @@ namespace {
 // without duplicates only).
 class RemoveFacesProbe : public QorTavRemoveFacesOperator {
 public:
-  RemoveFacesProbe(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iEditor) : QorTavRemoveFacesOperator(iMesh, iEditor) {}
+  RemoveFacesProbe(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iEditor)
+      : QorTavRemoveFacesOperator(iMesh, iEditor) {}
   const QorRawCollint& RawTampon() const { return _FaceTamponForMinimise; }
 };
 
@@ -185,7 +186,8 @@ TEST(RemoveFaces, BadInputIsRefusedWithTheMeshUnchanged) {
     MeshPtr other = MakeGrid(1, 1);
     std::unique_ptr<QorTavRemoveFacesOperator> op(QorTavCreateRemoveFacesOperator(mesh.get(), nullptr));
     switch (c._Input) {
-      case Input::Nothing: break;
+      case Input::Nothing:
+        break;
       case Input::NullsOnly:
         op->SetFaceToRemove(nullptr);
         op->SetFaceToRemove(nullptr);

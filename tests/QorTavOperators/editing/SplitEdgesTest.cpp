@@ -213,8 +213,8 @@ TEST(SplitEdges, ChainThroughABorderVertex) {
   ASSERT_EQ(QorNepDiag::Success, Split(mesh.get(), EdgesAlong(mesh.get(), {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}})));
   ExpectCounts(mesh.get(), 12, 12, 3);
   EXPECT_EQ(3, EulerCharacteristic(mesh.get()));
-  for (const Point& p : std::vector<Point>{{0.9, 0.9, 0}, {1.1, 1, 0}, {1, 1.1, 0}, {0.9, 0, 0}, {1.1, 0, 0},
-                                           {0, 0.9, 0}, {0, 1.1, 0}})
+  for (const Point& p :
+       std::vector<Point>{{0.9, 0.9, 0}, {1.1, 1, 0}, {1, 1.1, 0}, {0.9, 0, 0}, {1.1, 0, 0}, {0, 0.9, 0}, {0, 1.1, 0}})
     EXPECT_TRUE(VertexNear(mesh.get(), p, 1e-12)) << p[0] << " " << p[1];
   for (const QorNepFace* face : Faces(mesh.get()))
     for (int k = 1; k <= 4; ++k) EXPECT_FALSE(face->GetAdjacentFace(k));
@@ -229,8 +229,7 @@ TEST(SplitEdges, ChainThroughABorderVertex) {
 TEST(SplitEdges, ClosedLoopTakesEveryFaceAtItsStart) {
   const std::vector<Point> points = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0},
                                      {-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
-  const std::vector<std::vector<int>> faces = {
-      {0, 1, 2, 3}, {4, 5, 1, 0}, {5, 6, 2, 1}, {6, 7, 3, 2}, {7, 4, 0, 3}};
+  const std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {4, 5, 1, 0}, {5, 6, 2, 1}, {6, 7, 3, 2}, {7, 4, 0, 3}};
   MeshPtr mesh = BuildMesh(points, faces);
   ASSERT_EQ(QorNepDiag::Success,
             Split(mesh.get(), EdgesAlong(mesh.get(), {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}})));
@@ -316,7 +315,8 @@ TEST(SplitEdges, BadInputIsRefusedWithTheMeshUnchanged) {
         break;
     }
     const MeshSnapshot before(mesh.get());
-    SplitPtr op(QorTavCreateSplitEdgesOperator(mesh.get(), c._Input == Input::OtherEditor ? otherEditor.get() : nullptr));
+    SplitPtr op(
+        QorTavCreateSplitEdgesOperator(mesh.get(), c._Input == Input::OtherEditor ? otherEditor.get() : nullptr));
     ASSERT_TRUE(op);
     op->SetEdges(edges);
     op->SetUpdateMesh();
@@ -376,8 +376,36 @@ TEST(SplitEdges, RefusedFaceIsReported) {
   EXPECT_EQ(QorNepDiag::NoFaceCreated,
             Split(mesh.get(), EdgesAlong(mesh.get(), {{1, 0, 0}, {1, 1, 0}}), true, editor.get()));
   EXPECT_NE(std::string::npos, traces.Modeler().find("@@@@ Erreur dans CreateFace(...), Diag = "));
-  EXPECT_NE(std::string::npos, traces.Modeler().find("@@@@ Erreur dans QorTavSplitEdgesOperatorImpl::RunSplitEdges()\n"));
+  EXPECT_NE(std::string::npos,
+            traces.Modeler().find("@@@@ Erreur dans QorTavSplitEdgesOperatorImpl::RunSplitEdges()\n"));
   EXPECT_NE(std::string::npos, traces.Kernel().find("QorTavSplitEdgesOperatorImpl::ProcessSubset"));
   const QorNepAttributesIdStatic edgeId(new QorNepAttributesId("QorTavSEOEdgeAttribute"));
   for (const QorNepEdge* e : Edges(mesh.get())) EXPECT_FALSE(e->GetAttribute(edgeId.Get()));
+}
+
+// On the closed prism of triangles, quadrangles and a pentagon: a chain from
+// the bottom centre up a spoke and a side edge to the top ring, both ends
+// inside the mesh. Only the middle vertex is copied, once per side, each
+// copy pulled toward the bottom ring edge of its side (the edge that flanks
+// both cut edges there, counted once). A slit opens: V 11 + 1, E 20 + 2,
+// F 11, a disc.
+TEST(SplitEdges, SlitInAMeshOfTrianglesQuadsAndAPentagon) {
+  std::vector<Point> points;
+  std::vector<std::vector<int>> faces;
+  MixedPrismData(points, faces);
+  MeshPtr mesh = BuildMesh(points, faces);
+  EditorPtr editor = MakeEditor(mesh.get());
+  ASSERT_EQ(QorNepDiag::Success,
+            Split(mesh.get(), EdgesAlong(mesh.get(), {points[10], points[0], points[5]}), true, editor.get()));
+  const int euler = 1;
+  EXPECT_EQ("", CheckEdited(mesh.get(), editor.get(), &euler));
+  ExpectCounts(mesh.get(), 12, 22, 11);
+  EXPECT_FALSE(VertexNear(mesh.get(), points[0]));
+  for (int neighbour : {1, 4}) {
+    const Point expected = {points[0][0] + 0.1 * (points[neighbour][0] - points[0][0]),
+                            points[0][1] + 0.1 * (points[neighbour][1] - points[0][1]),
+                            points[0][2] + 0.1 * (points[neighbour][2] - points[0][2])};
+    EXPECT_TRUE(VertexNear(mesh.get(), expected, 1e-12)) << neighbour;
+  }
+  EXPECT_TRUE(VertexNear(mesh.get(), points[10]) && VertexNear(mesh.get(), points[5]));
 }

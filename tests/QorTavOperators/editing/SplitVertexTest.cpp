@@ -75,7 +75,10 @@ TEST(SplitVertex, OneSectorOrNoneChangesNothing) {
     const char* _Trace;
   };
   const Case cases[] = {
-      {"an inner vertex", {1, 1, 0}, "/!\\ Le vertex poss\xE8" "de qu'un unique secteur, rien \xE0 splitter\n"},
+      {"an inner vertex",
+       {1, 1, 0},
+       "/!\\ Le vertex poss\xE8"
+       "de qu'un unique secteur, rien \xE0 splitter\n"},
       {"a border vertex", {1, 0, 0}, "Nbre de secteurs autour du vertex: 1\n"},
       {"a vertex without faces", {5, 5, 0}, "Nbre de secteurs autour du vertex: 0\n"},
   };
@@ -192,11 +195,29 @@ TEST(SplitVertex, BadInputAndFailures) {
       EXPECT_TRUE(before == MeshSnapshot(mesh.get()));
     }
     if (c._Kind == 2) {
-      EXPECT_NE(std::string::npos, traces.Modeler().find("@@@@ Erreur dans QorTavSplitVertexOperatorImpl::RunSplitVertex()\n"));
+      EXPECT_NE(std::string::npos,
+                traces.Modeler().find("@@@@ Erreur dans QorTavSplitVertexOperatorImpl::RunSplitVertex()\n"));
       EXPECT_EQ(std::string::npos, traces.Modeler().find("CreateFace"));
       EXPECT_EQ(4, mesh->GetNbFaces());
     }
     // The failure stays.
     EXPECT_EQ(c._Expected, op->Run());
   }
+}
+
+// A triangle and a pentagon pinched at a vertex: the pentagon is rebuilt on
+// a new vertex. V 7 + 1, E 8, F 2.
+TEST(SplitVertex, TriangleAndPentagonPinched) {
+  const std::vector<Point> points = {{0, 0, 0},    {-1, 0.5, 0},  {-1, -0.5, 0}, {1, -0.5, 0},
+                                     {2, -0.5, 0}, {2.5, 0.5, 0}, {1, 0.5, 0}};
+  MeshPtr mesh = BuildMesh(points, {{0, 1, 2}, {0, 3, 4, 5, 6}});
+  QorNepVertex* x = Vertices(mesh.get())[0];
+  ASSERT_EQ(QorNepDiag::Success, SplitAt(x)._Run);
+  ExpectCounts(mesh.get(), 8, 8, 2);
+  EXPECT_EQ(2, EulerCharacteristic(mesh.get()));
+  for (const QorNepFace* face : Faces(mesh.get()))
+    for (int k = 1; k <= face->GetNbEdges(); ++k) EXPECT_FALSE(face->GetAdjacentFace(k));
+  int atX = 0;
+  for (const QorNepVertex* v : Vertices(mesh.get())) atX += PointOf(v) == Point{0, 0, 0} ? 1 : 0;
+  EXPECT_EQ(2, atX);
 }

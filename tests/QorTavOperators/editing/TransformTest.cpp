@@ -155,7 +155,10 @@ TEST(TransformOperator, BadInputIsRefusedWithTheMeshUnchanged) {
       {"an infinite coefficient", {1, 0, 0, 0, 1, 0, inf, 0, 1}, {0, 0, 0}, 0, QorNepDiag::InvalidValue},
       {"a translation that is not a number", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, nan, 0}, 0, QorNepDiag::InvalidValue},
       {"an infinite translation", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, -inf}, 0, QorNepDiag::InvalidValue},
-      {"a finite map that overflows on a far vertex", {1e10, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}, 1e300,
+      {"a finite map that overflows on a far vertex",
+       {1e10, 0, 0, 0, 1, 0, 0, 0, 1},
+       {0, 0, 0},
+       1e300,
        QorNepDiag::InvalidValue},
   };
   for (const Case& c : cases) {

@@ -60,9 +60,8 @@ void QorTavSEOVertexAttribute::AppendVertex(QorNepVertex* iVertex) {
 }
 
 QorTavSEOVertexAttribute* QorTavSEOVertexAttribute::Find(const QorNepVertex* iVertex) {
-  return iVertex
-             ? dynamic_cast<QorTavSEOVertexAttribute*>(iVertex->GetAttribute(QorTavSEOVertexAttributeId, nullptr))
-             : nullptr;
+  return iVertex ? dynamic_cast<QorTavSEOVertexAttribute*>(iVertex->GetAttribute(QorTavSEOVertexAttributeId, nullptr))
+                 : nullptr;
 }
 
 // ---------------------------------------------------------------------------

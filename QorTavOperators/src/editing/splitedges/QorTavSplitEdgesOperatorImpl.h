@@ -102,7 +102,7 @@ private:
                            QorListPtrQorNepFace& oNewFaces);
 
   QorNepDiag _Diag;
-  QorNepMesh* _Mesh;                     // held without a reference
+  QorNepMesh* _Mesh;  // held without a reference
   QorTavMeshTopoModifOperator* _Editor;  // one reference held
   unsigned char _UpdateMesh;
   QorListPtrQorNepEdge _Edges;
@@ -112,7 +112,7 @@ private:
   QorRawCollPV _SubsetFaces;
   QorRawCollPV _SubsetVertices;
   double _OpeningFactor;
-  std::unordered_map<const QorNepEdge*, int> _EdgeTable;        // edge to split -> 1-based position
+  std::unordered_map<const QorNepEdge*, int> _EdgeTable;  // edge to split -> 1-based position
   std::unordered_map<const QorNepVertex*, int> _ExtremityTable;  // chain end -> 0-based number
   // Two bits per edge to split (2k-2 for the side of its first face, 2k-1
   // for its second): set once a subset has walked that side.

@@ -119,8 +119,8 @@ QorNepDiag QorTavSplitEdgesOperatorImpl::NewSubset(QorListPtrQorNepFace*& oFaces
 
 QorNepDiag QorTavSplitEdgesOperatorImpl::GenerateSubset(QorNepVertex* iStartVertex, QorNepEdge* iStartEdge,
                                                         QorNepFace* iStartFace, bool iFanAtStart,
-                                                        QorListPtrQorNepFace& oFaces,
-                                                        QorListPtrQorNepVertex& oVertices, SubsetEnd& oEnd) {
+                                                        QorListPtrQorNepFace& oFaces, QorListPtrQorNepVertex& oVertices,
+                                                        SubsetEnd& oEnd) {
   oEnd = SubsetEnd();
   oFaces.RemoveAll();
   oVertices.RemoveAll();
