@@ -106,58 +106,55 @@ QorNepMesh* BuildLargeTorus(int iN) {
 // moving every vertex makes over the whole mesh) or not (0: the operator's
 // own cost; each run then writes a warning line, kept out of the output).
 
-// Offset of every vertex by a small distance, run after run.
-void BM_OffsetAllVertices(benchmark::State& state) {
+// Sides of about 100 k and 1 M vertices, with and without the check.
+void TorusSizes(benchmark::internal::Benchmark* ioBenchmark) {
+  ioBenchmark->ArgNames({"side", "checks"})
+      ->Args({316, 1})
+      ->Args({1000, 1})
+      ->Args({316, 0})
+      ->Args({1000, 0})
+      ->Unit(benchmark::kMillisecond);
+}
+
+// Runs the operator that iMake builds on the large torus, run after run.
+template <class Make>
+void RunOnLargeTorus(benchmark::State& state, Make&& iMake) {
   const int n = static_cast<int>(state.range(0));
   Workpiece piece(BuildLargeTorus(n));
   if (!piece._Editor) return state.SkipWithError("no torus");
   piece._Editor->SetEnableChecks(state.range(1) ? 1 : 0);
   QorWekOutputCapture warnings;
   for (auto _ : state) {
-    std::unique_ptr<QorTavOffsetMeshOperator> op(QorTavCreateOffsetMeshOperator(piece._Mesh, piece._Editor));
-    op->SetOffset(0.001);
-    if (op->Run() != QorNepDiag::Success) return state.SkipWithError("offset failed");
+    auto op = iMake(piece._Mesh, piece._Editor);
+    if (op->Run() != QorNepDiag::Success) return state.SkipWithError("run failed");
     state.PauseTiming();
     warnings.Clear();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(n) * n);
 }
-BENCHMARK(BM_OffsetAllVertices)
-    ->ArgNames({"side", "checks"})
-    ->Args({316, 1})
-    ->Args({1000, 1})
-    ->Args({316, 0})
-    ->Args({1000, 0})
-    ->Unit(benchmark::kMillisecond);
 
-// A small rotation and lift of every vertex, run after run.
+// Offset of every vertex by a small distance.
+void BM_OffsetAllVertices(benchmark::State& state) {
+  RunOnLargeTorus(state, [](QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iEditor) {
+    std::unique_ptr<QorTavOffsetMeshOperator> op(QorTavCreateOffsetMeshOperator(iMesh, iEditor));
+    op->SetOffset(0.001);
+    return op;
+  });
+}
+BENCHMARK(BM_OffsetAllVertices)->Apply(TorusSizes);
+
+// A small rotation and lift of every vertex.
 void BM_TransformAllVertices(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Workpiece piece(BuildLargeTorus(n));
-  if (!piece._Editor) return state.SkipWithError("no torus");
-  piece._Editor->SetEnableChecks(state.range(1) ? 1 : 0);
-  QorWekOutputCapture warnings;
   const double a = 0.01;
   const QorMathTransformation rotation(
       QorMath3x3Matrix(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1), QorMathVector(0, 0, 0.1));
-  for (auto _ : state) {
-    std::unique_ptr<QorTavTransformSubdivOperator> op(
-        QorTavCreateTransformSubdivOperator(piece._Mesh, rotation, piece._Editor));
-    if (op->Run() != QorNepDiag::Success) return state.SkipWithError("transform failed");
-    state.PauseTiming();
-    warnings.Clear();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<long long>(n) * n);
+  RunOnLargeTorus(state, [&rotation](QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iEditor) {
+    return std::unique_ptr<QorTavTransformSubdivOperator>(
+        QorTavCreateTransformSubdivOperator(iMesh, rotation, iEditor));
+  });
 }
-BENCHMARK(BM_TransformAllVertices)
-    ->ArgNames({"side", "checks"})
-    ->Args({316, 1})
-    ->Args({1000, 1})
-    ->Args({316, 0})
-    ->Args({1000, 0})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformAllVertices)->Apply(TorusSizes);
 
 // One loop of a torus of n x 4 quads: n edges dissolved.
 void BM_RemoveEdgeRing(benchmark::State& state) {

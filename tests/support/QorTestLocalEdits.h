@@ -17,6 +17,8 @@
 #include "QorTavMeshTopoModifOperator.h"
 #include "QorTestMeshes.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -98,6 +100,20 @@ inline QorNepEdge* EdgeNear(const QorNepMesh* iMesh, const Point& iA, const Poin
       return edge;
   }
   return nullptr;
+}
+
+// The live edges between consecutive points (null where there is none).
+inline QorListPtrQorNepEdge EdgesAlong(const QorNepMesh* iMesh, const std::vector<Point>& iPoints) {
+  QorListPtrQorNepEdge edges;
+  for (std::size_t k = 0; k + 1 < iPoints.size(); ++k) edges.Append(EdgeNear(iMesh, iPoints[k], iPoints[k + 1]));
+  return edges;
+}
+
+// Expects the numbers of live vertices, edges and faces.
+inline void ExpectCounts(const QorNepMesh* iMesh, int iVertices, int iEdges, int iFaces) {
+  EXPECT_EQ(iVertices, iMesh->GetNbVertices());
+  EXPECT_EQ(iEdges, iMesh->GetNbEdges());
+  EXPECT_EQ(iFaces, iMesh->GetNbFaces());
 }
 
 // Everything a refusal must leave alone: counts, list orders, coordinates,

@@ -1,8 +1,10 @@
 #include "editing/QorTavEditingSupport.h"
 
+#include "QorNepMesh.h"
 #include "QorNepStream.h"
 #include "QorNepVertex.h"
 #include "QorTavMeshTopoModifOperator.h"
+#include "QorWekOutput.h"
 
 #include <cmath>
 
@@ -17,6 +19,23 @@ QorNepDiag CheckEditorMesh(const QorTavMeshTopoModifOperator* iEditor, const Qor
   const QorNepMesh* edited = iEditor->GetMesh();
   if (!edited) return QorNepDiag::NoMesh;
   return edited == iMesh ? QorNepDiag::Success : QorNepDiag::CellOfOtherMesh;
+}
+
+QorNepDiag CreateFaceOrTrace(QorTavMeshTopoModifOperator* iEditor, QorListPtrQorNepEdge& iLoop, QorNepFace*& oFace) {
+  oFace = nullptr;
+  QorNepDiag diag = iEditor ? iEditor->CreateFace(iLoop, oFace) : QorNepDiag::OperatorMissing;
+  if (diag == QorNepDiag::Success && !oFace) diag = QorNepDiag::NoFaceCreated;
+  if (diag != QorNepDiag::Success)
+    QorWekOutput::GetOut() << "@@@@ Erreur dans CreateFace(...), Diag = " << ToString(diag) << "\n";
+  return diag;
+}
+
+QorNepDiag UpdateMeshOrTrace(QorNepMesh* iMesh) {
+  std::ostream& out = QorWekOutput::GetOut();
+  out << "Mise \xE0 jour du mesh\n";
+  const QorNepDiag diag = iMesh ? iMesh->Update() : QorNepDiag::NoMesh;
+  if (diag != QorNepDiag::Success) out << "@@@@ Erreur dans QorNepMesh::Update(), Diag = " << ToString(diag) << "\n";
+  return diag;
 }
 
 bool IsFinitePoint(const double* iXyz) {

@@ -97,11 +97,7 @@ QorNepDiag QorTavSplitVertexOperatorImpl::RunOnce() {
     out << "@@@@ Erreur dans QorTavSplitVertexOperatorImpl::RunSplitVertex()\n";
     return diag;
   }
-  if (_UpdateMesh) {
-    out << "Mise \xE0 jour du mesh\n";
-    diag = _Mesh->Update();
-    if (diag != QorNepDiag::Success) out << "@@@@ Erreur dans QorNepMesh::Update(), Diag = " << ToString(diag) << "\n";
-  }
+  if (_UpdateMesh) diag = QorTavInternal::UpdateMeshOrTrace(_Mesh);
   return diag;
 }
 
@@ -235,12 +231,8 @@ QorNepDiag QorTavSplitVertexOperatorImpl::RebuildSector(const std::vector<QorNep
     if (diag != QorNepDiag::Success) return diag;
     _RemovedFaces.push_back(face);
     QorNepFace* created = nullptr;
-    diag = _Editor->CreateFace(loop, created);
-    if (diag == QorNepDiag::Success && !created) diag = QorNepDiag::NoFaceCreated;
-    if (diag != QorNepDiag::Success) {
-      QorWekOutput::GetOut() << "@@@@ Erreur dans CreateFace(...), Diag = " << ToString(diag) << "\n";
-      return diag;
-    }
+    diag = QorTavInternal::CreateFaceOrTrace(_Editor, loop, created);
+    if (diag != QorNepDiag::Success) return diag;
     _ResultFaces.push_back(created);
   }
   return QorNepDiag::Success;

@@ -37,11 +37,6 @@ std::string CountLine(int iCount) {
   return "Nombre de vertex de valence 2 internes qui ont \xE9t\xE9 corrig\xE9s : " + std::to_string(iCount) + "\n";
 }
 
-void ExpectCounts(const QorNepMesh* iMesh, int iVertices, int iEdges, int iFaces) {
-  EXPECT_EQ(iVertices, iMesh->GetNbVertices());
-  EXPECT_EQ(iEdges, iMesh->GetNbEdges());
-  EXPECT_EQ(iFaces, iMesh->GetNbFaces());
-}
 
 // Two squares below and above y = 0 meeting through two edges between
 // p = (0, 0) and q = (2, 0), and in the slit two triangles (p, q, v) and

@@ -23,11 +23,6 @@ namespace {
 
 using MergePtr = std::unique_ptr<QorTavMergeEdgesOperator>;
 
-void ExpectCounts(const QorNepMesh* iMesh, int iVertices, int iEdges, int iFaces) {
-  EXPECT_EQ(iVertices, iMesh->GetNbVertices());
-  EXPECT_EQ(iEdges, iMesh->GetNbEdges());
-  EXPECT_EQ(iFaces, iMesh->GetNbFaces());
-}
 
 // Two unit squares with a gap between x = 1 and x = 1.5, both turning
 // counter-clockwise: the first's right side runs up, the second's left side

@@ -24,17 +24,7 @@ namespace {
 
 using RemovePtr = std::unique_ptr<QorTavRemoveEdgesOperator>;
 
-QorListPtrQorNepEdge EdgesAlong(const QorNepMesh* iMesh, const std::vector<Point>& iPoints) {
-  QorListPtrQorNepEdge edges;
-  for (std::size_t k = 0; k + 1 < iPoints.size(); ++k) edges.Append(EdgeNear(iMesh, iPoints[k], iPoints[k + 1]));
-  return edges;
-}
 
-void ExpectCounts(const QorNepMesh* iMesh, int iVertices, int iEdges, int iFaces) {
-  EXPECT_EQ(iVertices, iMesh->GetNbVertices());
-  EXPECT_EQ(iEdges, iMesh->GetNbEdges());
-  EXPECT_EQ(iFaces, iMesh->GetNbFaces());
-}
 
 // The edges of ring iRing of a band of iAround quads around z, in chain
 // order.

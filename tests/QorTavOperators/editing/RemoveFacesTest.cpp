@@ -38,11 +38,6 @@ int Occurrences(const QorRawCollint& iList, int iValue) {
   return count;
 }
 
-void ExpectCounts(const QorNepMesh* iMesh, int iVertices, int iEdges, int iFaces) {
-  EXPECT_EQ(iVertices, iMesh->GetNbVertices());
-  EXPECT_EQ(iEdges, iMesh->GetNbEdges());
-  EXPECT_EQ(iFaces, iMesh->GetNbFaces());
-}
 
 int Tag(const QorNepFace* iFace) { return static_cast<int>(iFace->GetTag()); }
 

@@ -28,12 +28,6 @@ namespace {
 
 using SplitPtr = std::unique_ptr<QorTavSplitEdgesOperator>;
 
-// The edges between consecutive points, found in the mesh.
-QorListPtrQorNepEdge EdgesAlong(const QorNepMesh* iMesh, const std::vector<Point>& iPoints) {
-  QorListPtrQorNepEdge edges;
-  for (std::size_t k = 0; k + 1 < iPoints.size(); ++k) edges.Append(EdgeNear(iMesh, iPoints[k], iPoints[k + 1]));
-  return edges;
-}
 
 QorNepDiag Split(QorNepMesh* iMesh, const QorListPtrQorNepEdge& iEdges, bool iUpdate = true,
                  QorTavMeshTopoModifOperator* iEditor = nullptr) {
@@ -44,11 +38,6 @@ QorNepDiag Split(QorNepMesh* iMesh, const QorListPtrQorNepEdge& iEdges, bool iUp
   return op->Run();
 }
 
-void ExpectCounts(const QorNepMesh* iMesh, int iVertices, int iEdges, int iFaces) {
-  EXPECT_EQ(iVertices, iMesh->GetNbVertices());
-  EXPECT_EQ(iEdges, iMesh->GetNbEdges());
-  EXPECT_EQ(iFaces, iMesh->GetNbFaces());
-}
 
 // True when the two faces share a side.
 bool Adjacent(const QorNepFace* iA, const QorNepFace* iB) {

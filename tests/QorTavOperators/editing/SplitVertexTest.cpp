@@ -25,11 +25,6 @@ namespace {
 
 using SplitPtr = std::unique_ptr<QorTavSplitVertexOperator>;
 
-void ExpectCounts(const QorNepMesh* iMesh, int iVertices, int iEdges, int iFaces) {
-  EXPECT_EQ(iVertices, iMesh->GetNbVertices());
-  EXPECT_EQ(iEdges, iMesh->GetNbEdges());
-  EXPECT_EQ(iFaces, iMesh->GetNbFaces());
-}
 
 // Two fans pinched at the origin X: each of iFaces quads turning
 // counter-clockwise around X, the first fan in x < 0, the second in x > 0.

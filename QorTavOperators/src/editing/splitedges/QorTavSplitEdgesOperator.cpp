@@ -143,11 +143,7 @@ QorNepDiag QorTavSplitEdgesOperatorImpl::RunOnce() {
     return diag;
   }
   diag = RemoveSEOAttributes();
-  if (_UpdateMesh) {
-    out << "Mise \xE0 jour du mesh\n";
-    diag = _Mesh->Update();
-    if (diag != QorNepDiag::Success) out << "@@@@ Erreur dans QorNepMesh::Update(), Diag = " << ToString(diag) << "\n";
-  }
+  if (_UpdateMesh) diag = QorTavInternal::UpdateMeshOrTrace(_Mesh);
   return diag;
 }
 

@@ -5,7 +5,7 @@
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
 #include "QorTavMeshTopoModifOperator.h"
-#include "QorWekOutput.h"
+#include "editing/QorTavEditingSupport.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -125,13 +125,10 @@ QorNepDiag QorTavSplitEdgesOperatorImpl::ProcessSubset(const QorListPtrQorNepFac
     }
     if (!changed) continue;
     QorNepDiag diag = _Editor->RemoveFace(face);
+    if (diag != QorNepDiag::Success) return diag;
     QorNepFace* created = nullptr;
-    if (diag == QorNepDiag::Success) diag = _Editor->CreateFace(loop, created);
-    if (diag == QorNepDiag::Success && !created) diag = QorNepDiag::NoFaceCreated;
-    if (diag != QorNepDiag::Success) {
-      QorWekOutput::GetOut() << "@@@@ Erreur dans CreateFace(...), Diag = " << ToString(diag) << "\n";
-      return diag;
-    }
+    diag = QorTavInternal::CreateFaceOrTrace(_Editor, loop, created);
+    if (diag != QorNepDiag::Success) return diag;
     oNewFaces.Append(created);
   }
   return QorNepDiag::Success;
