@@ -31,9 +31,11 @@ class QorTavMeshTopoModifOperator;
 //   41 a valence-two vertex whose first edge has no first face;
 //   52 a valence-two vertex whose first edge lacks a face;
 //   18 a vertex whose gap cannot be closed without breaking the mesh (a far
-//      side of two triangles on the border or shared by both, far corners
-//      that coincide, a merge that would join two cells into one or double
-//      an edge), found before that vertex is touched;
+//      side of two triangles on the border, far sides shared by the two
+//      faces, far corners that coincide, a merge that would join two cells
+//      into one or double an edge), found before that vertex is touched;
+//   29 two inner quadrangles whose vertices to merge have coordinates that
+//      are not finite, found before that vertex is touched;
 //   otherwise a merge or a face creation refused by the mesh-editing object
 //      (traced). Vertices fixed before a failure stay fixed.
 //

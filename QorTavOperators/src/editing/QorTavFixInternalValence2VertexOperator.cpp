@@ -84,12 +84,15 @@ bool HasFaceBeyond(const QorNepEdge* iEdge, const QorNepFace* iFace1, const QorN
 // merging each pair closes the gap. The merge must join nothing else: no
 // edge between p and r, no face left holding both, and no other common
 // neighbour, whose two edges would become a doubled edge. 0 when it can be
-// done, 18 otherwise.
+// done, 18 otherwise (29 when p or r has coordinates that are not finite).
 QorNepDiag CanWeld(const QorNepVertex* iP, const QorNepVertex* iR, const QorNepEdge* iFirst, const QorNepEdge* iSecond,
                    const QorNepFace* iFace1, const QorNepFace* iFace2, const QorNepEdge* iA1, const QorNepEdge* iB1,
                    const QorNepEdge* iA2, const QorNepEdge* iB2) {
   if (!iP || !iR) return QorNepDiag::NullVertex;
   if (iP == iR) return QorNepDiag::IncompatibleTopology;
+  // The merged vertex goes to their midpoint, which must be a point.
+  if (!QorTavInternal::HasFiniteCoordinates(iP) || !QorTavInternal::HasFiniteCoordinates(iR))
+    return QorNepDiag::DegenerateGeometry;
   const QorListPtrQorNepEdge* pEdges = iP->GetEdges();
   const QorListPtrQorNepEdge* rEdges = iR->GetEdges();
   if (!pEdges || !rEdges) return QorNepDiag::NullList;
@@ -215,6 +218,8 @@ QorNepDiag QorTavFixInternalValence2VertexOperatorImpl::FixValence2Vertex(QorNep
     QorNepEdge* a = quad1 ? a1 : a2;
     QorNepEdge* b = quad1 ? b1 : b2;
     if (!a || !b || !c) return QorNepDiag::NullEdge;
+    // The new triangle uses each far side once.
+    if (c == a || c == b || a == b) return QorNepDiag::IncompatibleTopology;
     oFixed = 1;
     RemoveCells(ioVertex, first, second, face1, face2);
     loop.Append(c);
@@ -224,6 +229,12 @@ QorNepDiag QorTavFixInternalValence2VertexOperatorImpl::FixValence2Vertex(QorNep
   }
 
   if (!a1 || !b1 || !a2 || !b2) return QorNepDiag::NullEdge;
+  // Far sides shared by the two quadrangles (a closed pair) leave nothing
+  // to close the gap with.
+  const QorNepEdge* far[4] = {a1, b1, a2, b2};
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j)
+      if (far[i] == far[j]) return QorNepDiag::IncompatibleTopology;
   if (!a1->GetSecondFace() || !b1->GetSecondFace() || !a2->GetSecondFace() || !b2->GetSecondFace()) {
     // The new quadrangle runs p, q, r, s: its corners must differ.
     const QorNepVertex* q = face1->GetVertex((face1->GetVertexIndex(vertex) + 1) % 4 + 1);

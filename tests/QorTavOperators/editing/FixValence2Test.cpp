@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,33 +167,52 @@ TEST(FixValence2, CasesLeftAlone) {
   }
 }
 
-// Gaps that cannot be closed are refused before the vertex is touched: two
-// triangles whose far sides are both on the border, and a diamond whose
-// neighbours p and r are already joined by an edge.
+// Gaps that cannot be closed, refused before the vertex is touched: two
+// triangles whose far sides are both on the border, two quadrangles glued
+// along all four sides, a diamond whose neighbours p and r are already
+// joined by an edge, and one whose neighbour p is not a point.
 TEST(FixValence2, GapsThatCannotCloseAreRefused) {
-  {
-    SCOPED_TRACE("two triangles alone");
-    const std::vector<Point> points = {{0, 0, 0}, {2, 0, 0}, {1, 0.2, 0}};
-    const std::vector<std::array<int, 2>> edges = {{0, 1}, {2, 0}, {1, 2}, {1, 0}};
-    MeshPtr mesh = BuildMeshFromEdges(points, edges, {{0, 2, 1}, {3, 1, 2}});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  enum class Shape { TrianglesAlone, ClosedPair, JoinedDiamond, NanDiamond };
+  struct Case {
+    const char* _What;
+    Shape _Shape;
+    QorNepDiag _Expected;
+  };
+  const Case cases[] = {{"two triangles alone", Shape::TrianglesAlone, QorNepDiag::IncompatibleTopology},
+                        {"two quadrangles glued all round", Shape::ClosedPair, QorNepDiag::IncompatibleTopology},
+                        {"a diamond whose sides are joined", Shape::JoinedDiamond, QorNepDiag::IncompatibleTopology},
+                        {"a diamond whose side is not a point", Shape::NanDiamond, QorNepDiag::DegenerateGeometry}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._What);
+    MeshPtr mesh;
+    switch (c._Shape) {
+      case Shape::TrianglesAlone: {
+        const std::vector<Point> points = {{0, 0, 0}, {2, 0, 0}, {1, 0.2, 0}};
+        const std::vector<std::array<int, 2>> edges = {{0, 1}, {2, 0}, {1, 2}, {1, 0}};
+        mesh = BuildMeshFromEdges(points, edges, {{0, 2, 1}, {3, 1, 2}});
+        break;
+      }
+      case Shape::ClosedPair:
+        mesh = BuildMesh({{0, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 1, 2, 3}, {0, 3, 2, 1}});
+        break;
+      case Shape::JoinedDiamond:
+        mesh = MakeDiamond();
+        mesh->CreateEdge(VertexNear(mesh.get(), {-1, 0, 0}), VertexNear(mesh.get(), {1, 0, 0}));
+        break;
+      case Shape::NanDiamond: {
+        mesh = MakeDiamond();
+        const double p[3] = {nan, 0, 0};
+        VertexNear(mesh.get(), {-1, 0, 0})->SetCoordinates(p);
+        break;
+      }
+    }
     ASSERT_TRUE(mesh);
-    ASSERT_EQ(QorNepDiag::Success, mesh->Verification());
     const MeshSnapshot before(mesh.get());
-    EXPECT_EQ(QorNepDiag::IncompatibleTopology, Fix(mesh.get())._Run);
+    EXPECT_EQ(c._Expected, Fix(mesh.get())._Run);
     EXPECT_TRUE(before == MeshSnapshot(mesh.get()));
   }
-  {
-    SCOPED_TRACE("a diamond whose sides are joined");
-    MeshPtr mesh = MakeDiamond();
-    // An edge joining p and r: they cannot be merged.
-    QorNepVertex* p = VertexNear(mesh.get(), {-1, 0, 0});
-    QorNepVertex* r = VertexNear(mesh.get(), {1, 0, 0});
-    mesh->CreateEdge(p, r);
-    const MeshSnapshot before(mesh.get());
-    TraceCapture quiet;
-    EXPECT_EQ(QorNepDiag::IncompatibleTopology, Fix(mesh.get())._Run);
-    EXPECT_TRUE(before == MeshSnapshot(mesh.get()));
-  }
+  EXPECT_EQ(nullptr, QorTavCreateFixInternalValence2Operator(nullptr, nullptr));
 }
 
 // A face creation refused after the removals is traced and returned.
