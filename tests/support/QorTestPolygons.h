@@ -9,6 +9,7 @@
 // Header only, so that it needs no build change of its own.
 
 #include "QorTestMeshes.h"
+#include "QorTestSnapshot.h"
 
 #include <algorithm>
 #include <array>
@@ -128,37 +129,6 @@ inline QorNepFace* FaceWithCorners(const QorNepMesh* iMesh, const std::vector<Po
   for (QorNepFace* face : Faces(iMesh))
     if (HasCornerCycle(face, iCycle)) return face;
   return nullptr;
-}
-
-// What an edit that must change nothing may not change: every vertex's
-// coordinates (as bit patterns, so that NaN compares equal to itself), every
-// face's corners and every edge's ends and crease, in list order.
-struct MeshSnapshot {
-  std::vector<std::tuple<unsigned int, std::uint64_t, std::uint64_t, std::uint64_t>> _Vertices;
-  std::vector<std::vector<unsigned int>> _Faces;
-  std::vector<std::tuple<unsigned int, unsigned int, short, unsigned char>> _Edges;
-  bool operator==(const MeshSnapshot& iOther) const {
-    return _Vertices == iOther._Vertices && _Faces == iOther._Faces && _Edges == iOther._Edges;
-  }
-};
-
-inline MeshSnapshot TakeSnapshot(const QorNepMesh* iMesh) {
-  MeshSnapshot snapshot;
-  for (const QorNepVertex* vertex : Vertices(iMesh)) {
-    const double* c = vertex->GetCoordinates();
-    std::uint64_t bits[3];
-    std::memcpy(bits, c, sizeof bits);
-    snapshot._Vertices.emplace_back(vertex->GetTag(), bits[0], bits[1], bits[2]);
-  }
-  for (const QorNepFace* face : Faces(iMesh)) {
-    std::vector<unsigned int> corners;
-    for (int k = 1; k <= face->GetNbEdges(); ++k) corners.push_back(face->GetVertex(k)->GetTag());
-    snapshot._Faces.push_back(corners);
-  }
-  for (const QorNepEdge* edge : Edges(iMesh))
-    snapshot._Edges.emplace_back(edge->GetStartVertex()->GetTag(), edge->GetEndVertex()->GetTag(),
-                                 edge->GetStoredSharpness(), edge->GetSmoothing());
-  return snapshot;
 }
 
 }  // namespace qortest
