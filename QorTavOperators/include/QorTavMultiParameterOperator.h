@@ -111,6 +111,17 @@ public:
     return QorNepDiag::Success;
   }
 
+  // Appends a parameter the caller has just made with its first reference,
+  // which passes to the operator: the operator ends up holding the only
+  // one. 50 for a null parameter (an allocation that failed) or when the
+  // vector cannot grow (the parameter is then destroyed).
+  QorNepDiag AdoptParameter(Parameter* iParameter) {
+    if (!iParameter) return QorNepDiag::NullObject;
+    const QorNepDiag diag = AddParameter(iParameter);
+    iParameter->Release();
+    return diag;
+  }
+
 protected:
   QorTavMultiParameterOperator() = default;
 

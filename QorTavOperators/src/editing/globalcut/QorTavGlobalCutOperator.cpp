@@ -18,14 +18,7 @@ QorTavGlobalCutOperatorRv5::~QorTavGlobalCutOperatorRv5() = default;
 
 void QorTavGlobalCutOperatorRv5::AddEdge(QorNepEdge* iEdge) {
   if (!iEdge) return;
-  QorTavGlobalCutParameter* parameter = new (std::nothrow) QorTavGlobalCutParameter(iEdge, 1, nullptr, 1);
-  if (!parameter) {
-    SetDiag(QorNepDiag::NullObject);
-    return;
-  }
-  // The operator takes a reference, then the creator's first one goes.
-  const QorNepDiag diag = Parameters::AddParameter(parameter);
-  parameter->Release();
+  const QorNepDiag diag = AdoptParameter(new (std::nothrow) QorTavGlobalCutParameter(iEdge, 1, nullptr, 1));
   if (diag != QorNepDiag::Success) SetDiag(diag);
 }
 
@@ -33,13 +26,7 @@ void QorTavGlobalCutOperatorRv5::SetEdges(QorListPtrQorNepEdge* iEdges) {
   if (!iEdges) return;
   // A null edge gets its parameter too; the run skips it.
   for (int i = 1; i <= iEdges->Size(); ++i) {
-    QorTavGlobalCutParameter* parameter = new (std::nothrow) QorTavGlobalCutParameter((*iEdges)[i], 1, nullptr, 1);
-    if (!parameter) {
-      SetDiag(QorNepDiag::NullObject);
-      return;
-    }
-    const QorNepDiag diag = Parameters::AddParameter(parameter);
-    parameter->Release();
+    const QorNepDiag diag = AdoptParameter(new (std::nothrow) QorTavGlobalCutParameter((*iEdges)[i], 1, nullptr, 1));
     if (diag != QorNepDiag::Success) {
       SetDiag(diag);
       return;

@@ -1,4 +1,4 @@
-// The region of one list and the new corners of its faces: which edges are
+// The region of one list and the new corners of its faces: which sides are
 // inner, how the listed faces share out each corner, and where the new
 // vertices go.
 #include "editing/subdivfaces/QorTavSubdivFacesOperatorRv5.h"
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 
 namespace {
 
@@ -19,131 +21,170 @@ bool IsFinitePoint(const double* iXyz) {
   return std::isfinite(iXyz[0]) && std::isfinite(iXyz[1]) && std::isfinite(iXyz[2]);
 }
 
-// The position of face iIndex among the faces of a corner, which are listed
-// in increasing order; -1 when absent.
-int EntryOf(const std::vector<int>& iFaces, int iIndex) {
-  const auto found = std::lower_bound(iFaces.begin(), iFaces.end(), iIndex);
-  return found != iFaces.end() && *found == iIndex ? static_cast<int>(found - iFaces.begin()) : -1;
-}
-
 }  // namespace
 
 QorNepDiag QorTavSubdivFacesOperatorRv5::GatherRegion(QorListPtrQorNepFace& iFaces, Region& oRegion) {
   oRegion._Faces = &iFaces;
   const int n = iFaces.Size();
-  oRegion._Index.reserve(static_cast<std::size_t>(n));
-  std::unordered_map<const QorNepEdge*, int> uses;
-  uses.reserve(4 * static_cast<std::size_t>(n));
+  oRegion._FaceStart.assign(static_cast<std::size_t>(n) + 2, 0);
+  std::size_t corners = 0;
   for (int i = 1; i <= n; ++i) {
     QorNepFace* face = iFaces[i];
     if (!face) return QorNepDiag::NullCellInList;
     if (face->GetMesh() != _CurrentMesh) return QorNepDiag::CellOfOtherMesh;
-    oRegion._Index.emplace(face, i);
-    const int m = face->GetNbEdges();
-    if (m < 3) return QorNepDiag::TooFewEdges;
-    for (int k = 1; k <= m; ++k) {
+    if (face->GetNbEdges() < 3) return QorNepDiag::TooFewEdges;
+    if (oRegion._Index.Insert(face, reinterpret_cast<void*>(static_cast<std::intptr_t>(i))) < 0)
+      return QorNepDiag::NullObject;
+    oRegion._FaceStart[static_cast<std::size_t>(i)] = static_cast<int>(corners);
+    corners += static_cast<std::size_t>(face->GetNbEdges());
+  }
+  oRegion._FaceStart[static_cast<std::size_t>(n) + 1] = static_cast<int>(corners);
+  oRegion._Records.reserve(corners);
+  oRegion._Neighbour.assign(corners, 0);
+  oRegion._NeighbourSide.assign(corners, 0);
+  for (int i = 1; i <= n; ++i) {
+    const QorNepFace* face = iFaces[i];
+    for (int k = 1; k <= face->GetNbEdges(); ++k) {
       const QorNepEdge* edge = face->GetEdge(k);
       if (!edge) return QorNepDiag::NullEdge;
       QorNepVertex* corner = edge->GetStartVertex(face);
       if (!corner) return QorNepDiag::NullVertex;
       // A corner at NaN or infinity would put its new vertex there too.
       if (!IsFinitePoint(corner->GetCoordinates())) return QorNepDiag::DegenerateGeometry;
-      ++uses[edge];
-      Region::Corners& corners = oRegion._Corners[corner];
-      corners._Faces.push_back(i);
-      corners._Corner.push_back(k);
-      corners._Point.push_back(kUnplanned);
+      oRegion._Records.push_back({corner, i, k});
+      const QorNepFace* across = edge->GetOtherFace(face);
+      const int index = oRegion.IndexOf(across);
+      if (index == 0) continue;
+      const std::size_t at = oRegion._Records.size() - 1;
+      oRegion._Neighbour[at] = index;
+      oRegion._NeighbourSide[at] = edge->GetIndexInFace(across);
     }
   }
-  // An edge that two listed faces share is inner; every other side of a
-  // listed face is on the region's border.
-  for (const auto& use : uses)
-    if (use.second == 2) oRegion._Inner.insert(use.first);
+  // By vertex, and within a vertex by face (the records come in face order
+  // and the sort keeps it).
+  std::vector<int> order(corners);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return std::less<const QorNepVertex*>()(oRegion._Records[static_cast<std::size_t>(a)]._Vertex,
+                                            oRegion._Records[static_cast<std::size_t>(b)]._Vertex);
+  });
+  std::vector<CornerRecord> sorted;
+  sorted.reserve(corners);
+  oRegion._Sorted.assign(corners, 0);
+  for (std::size_t r = 0; r < corners; ++r) {
+    sorted.push_back(oRegion._Records[static_cast<std::size_t>(order[r])]);
+    oRegion._Sorted[static_cast<std::size_t>(order[r])] = static_cast<int>(r);
+  }
+  oRegion._Records.swap(sorted);
+  for (std::size_t first = 0; first < corners;) {
+    std::size_t last = first + 1;
+    while (last < corners && oRegion._Records[last]._Vertex == oRegion._Records[first]._Vertex) ++last;
+    FindFans(oRegion, first, last);
+    first = last;
+  }
   return QorNepDiag::Success;
 }
 
-// The fans of the vertex: from each listed face, the next one round the
-// vertex is the face across its side leaving the vertex, when that side is
-// inner. Open fans start at a face whose side arriving at the vertex is on
-// the border; what is left after them are fans that close round the vertex.
-void QorTavSubdivFacesOperatorRv5::FindFans(Region& ioRegion, Region::Corners& ioCorners) {
+// From each listed face round the vertex, the next one is the face across
+// its side leaving the vertex, when that side is inner. Open fans start at a
+// face whose side arriving at the vertex is on the border; what is left
+// after them are fans that close round the vertex.
+void QorTavSubdivFacesOperatorRv5::FindFans(Region& ioRegion, std::size_t iFirst, std::size_t iLast) {
   const QorListPtrQorNepFace& faces = *ioRegion._Faces;
-  const int count = static_cast<int>(ioCorners._Faces.size());
-  std::vector<int> next(static_cast<std::size_t>(count), -1);
-  std::vector<bool> startsFan(static_cast<std::size_t>(count), true);
-  for (int a = 0; a < count; ++a) {
-    const QorNepFace* face = faces[ioCorners._Faces[static_cast<std::size_t>(a)]];
-    const int corner = ioCorners._Corner[static_cast<std::size_t>(a)];
-    const int m = face->GetNbEdges();
-    const QorNepEdge* leaving = face->GetEdge(corner);
-    const QorNepEdge* arriving = face->GetEdge(corner == 1 ? m : corner - 1);
-    startsFan[static_cast<std::size_t>(a)] = ioRegion._Inner.count(arriving) == 0;
-    if (!ioRegion._Inner.count(leaving)) continue;
-    const auto across = ioRegion._Index.find(leaving->GetOtherFace(face));
-    if (across == ioRegion._Index.end()) continue;
-    const int b = EntryOf(ioCorners._Faces, across->second);
-    if (b >= 0 && b != a) next[static_cast<std::size_t>(a)] = b;
+  const std::size_t count = iLast - iFirst;
+  std::vector<int> next(count, -1);
+  std::vector<bool> startsFan(count, true);
+  for (std::size_t a = 0; a < count; ++a) {
+    const CornerRecord& record = ioRegion._Records[iFirst + a];
+    const int m = faces[record._Face]->GetNbEdges();
+    startsFan[a] = ioRegion.Neighbour(record._Face, record._Corner == 1 ? m : record._Corner - 1) == 0;
+    const int across = ioRegion.Neighbour(record._Face, record._Corner);
+    if (across == 0) continue;
+    // The records of one vertex are in face order.
+    const auto begin = ioRegion._Records.begin() + static_cast<std::ptrdiff_t>(iFirst);
+    const auto end = ioRegion._Records.begin() + static_cast<std::ptrdiff_t>(iLast);
+    const auto found = std::lower_bound(begin, end, across,
+                                        [](const CornerRecord& r, int iFace) { return r._Face < iFace; });
+    if (found != end && found->_Face == across && static_cast<std::size_t>(found - begin) != a)
+      next[a] = static_cast<int>(found - begin);
   }
 
-  ioCorners._Fan.assign(static_cast<std::size_t>(count), -1);
-  auto follow = [&](int iStart, bool iMustClose) {
-    std::vector<int> fan;
-    int a = iStart;
-    while (a >= 0 && ioCorners._Fan[static_cast<std::size_t>(a)] < 0) {
-      ioCorners._Fan[static_cast<std::size_t>(a)] = static_cast<int>(ioCorners._Fans.size());
-      fan.push_back(a);
+  auto follow = [&](std::size_t iStart, bool iMayClose) {
+    const int fan = static_cast<int>(ioRegion._FanClosed.size());
+    int a = static_cast<int>(iStart);
+    while (a >= 0 && ioRegion._Records[iFirst + static_cast<std::size_t>(a)]._Fan < 0) {
+      ioRegion._Records[iFirst + static_cast<std::size_t>(a)]._Fan = fan;
       a = next[static_cast<std::size_t>(a)];
     }
-    ioCorners._Fans.push_back(fan);
-    ioCorners._Closed.push_back(iMustClose && a == iStart);
+    ioRegion._FanClosed.push_back(iMayClose && a == static_cast<int>(iStart));
   };
-  for (int a = 0; a < count; ++a)
-    if (startsFan[static_cast<std::size_t>(a)] && ioCorners._Fan[static_cast<std::size_t>(a)] < 0) follow(a, false);
-  for (int a = 0; a < count; ++a)
-    if (ioCorners._Fan[static_cast<std::size_t>(a)] < 0) follow(a, true);
-  ioCorners._FansDone = true;
+  for (std::size_t a = 0; a < count; ++a)
+    if (startsFan[a] && ioRegion._Records[iFirst + a]._Fan < 0) follow(a, false);
+  for (std::size_t a = 0; a < count; ++a)
+    if (ioRegion._Records[iFirst + a]._Fan < 0) follow(a, true);
 }
 
-QorNepDiag QorTavSubdivFacesOperatorRv5::PlanCorners(Region& ioRegion, double iRatio,
-                                                     std::vector<NewPoint>& oPoints) {
+void QorTavSubdivFacesOperatorRv5::PlanCorners(Region& ioRegion, double iRatio, std::vector<NewPoint>& oPoints) {
   const QorListPtrQorNepFace& faces = *ioRegion._Faces;
+  std::vector<std::size_t> fan, turning;
   for (int i = 1; i <= faces.Size(); ++i) {
     QorNepFace* face = faces[i];
     for (int k = 1; k <= face->GetNbEdges(); ++k) {
-      QorNepVertex* vertex = face->GetVertex(k);
-      Region::Corners& corners = ioRegion._Corners[vertex];
-      const int entry = EntryOf(corners._Faces, i);
-      if (entry < 0) return QorNepDiag::Failed;
-      if (corners._Point[static_cast<std::size_t>(entry)] != kUnplanned) continue;
-      if (!corners._FansDone) FindFans(ioRegion, corners);
-      const int fanIndex = corners._Fan[static_cast<std::size_t>(entry)];
-      const std::vector<int>& fan = corners._Fans[static_cast<std::size_t>(fanIndex)];
+      CornerRecord& record = ioRegion.Corner(i, k);
+      if (record._Point != kUnplanned) continue;
+      // The fan's records, in turning order: follow the faces across the
+      // leaving sides from the fan's first face.
+      const std::size_t at = static_cast<std::size_t>(&record - ioRegion._Records.data());
+      std::size_t first = at, last = at + 1;
+      while (first > 0 && ioRegion._Records[first - 1]._Vertex == record._Vertex) --first;
+      while (last < ioRegion._Records.size() && ioRegion._Records[last]._Vertex == record._Vertex) ++last;
+      fan.clear();
+      for (std::size_t r = first; r < last; ++r)
+        if (ioRegion._Records[r]._Fan == record._Fan) fan.push_back(r);
       int point = kStays;
-      if (!corners._Closed[static_cast<std::size_t>(fanIndex)]) {
-        NewPoint made{vertex, {0.0, 0.0, 0.0}, nullptr};
-        const double* v = vertex->GetCoordinates();
-        if (fan.size() == 2) {
+      if (!ioRegion._FanClosed[static_cast<std::size_t>(record._Fan)]) {
+        point = static_cast<int>(oPoints.size());
+        oPoints.push_back(NewPoint{record._Vertex, {0.0, 0.0, 0.0}, nullptr});
+        NewPoint& made = oPoints.back();
+        const double* v = record._Vertex->GetCoordinates();
+        // The fan's faces in turning order: the one whose arriving side is
+        // on the border first, then across the leaving sides.
+        turning.clear();
+        std::size_t current = fan.front();
+        for (std::size_t r : fan) {
+          const CornerRecord& c = ioRegion._Records[r];
+          const int m = faces[c._Face]->GetNbEdges();
+          if (ioRegion.Neighbour(c._Face, c._Corner == 1 ? m : c._Corner - 1) == 0) current = r;
+        }
+        while (turning.size() < fan.size()) {
+          turning.push_back(current);
+          const CornerRecord& c = ioRegion._Records[current];
+          const int across = ioRegion.Neighbour(c._Face, c._Corner);
+          if (across == 0) break;
+          std::size_t nextRecord = current;
+          for (std::size_t r : fan)
+            if (ioRegion._Records[r]._Face == across) nextRecord = r;
+          if (nextRecord == current) break;
+          current = nextRecord;
+        }
+        if (turning.size() == 2) {
           // The edge point on the side that the fan's two faces share.
-          const int first = fan.front();
-          const QorNepFace* firstFace = faces[corners._Faces[static_cast<std::size_t>(first)]];
-          QorNepEdge* shared = firstFace->GetEdge(corners._Corner[static_cast<std::size_t>(first)]);
-          const double* w = shared->GetOtherVertex(vertex)->GetCoordinates();
-          for (int c = 0; c < 3; ++c) made._Xyz[c] = iRatio * v[c] + (1.0 - iRatio) * 0.5 * (v[c] + w[c]);
+          const CornerRecord& c = ioRegion._Records[turning.front()];
+          QorNepEdge* shared = faces[c._Face]->GetEdge(c._Corner);
+          const double* w = shared->GetOtherVertex(record._Vertex)->GetCoordinates();
+          for (int d = 0; d < 3; ++d) made._Xyz[d] = iRatio * v[d] + (1.0 - iRatio) * 0.5 * (v[d] + w[d]);
           made._Along = shared;
         } else {
           // The corner point in the fan's face (its middle face for a fan of
           // three or more).
-          const int middle = fan[(fan.size() - 1) / 2];
-          const QorMathPoint centre = CenterFace(faces[corners._Faces[static_cast<std::size_t>(middle)]]);
-          for (int c = 0; c < 3; ++c) made._Xyz[c] = iRatio * v[c] + (1.0 - iRatio) * centre.GetCoord()[c];
+          const CornerRecord& c = ioRegion._Records[turning[(turning.size() - 1) / 2]];
+          const QorMathPoint centre = CenterFace(faces[c._Face]);
+          for (int d = 0; d < 3; ++d) made._Xyz[d] = iRatio * v[d] + (1.0 - iRatio) * centre.GetCoord()[d];
         }
-        point = static_cast<int>(oPoints.size());
-        oPoints.push_back(made);
       }
-      for (int a : fan) corners._Point[static_cast<std::size_t>(a)] = point;
+      for (std::size_t r : fan) ioRegion._Records[r]._Point = point;
     }
   }
-  return QorNepDiag::Success;
 }
 
 QorNepDiag QorTavSubdivFacesOperatorRv5::MakePoints(std::vector<NewPoint>& ioPoints) {
@@ -165,20 +206,15 @@ QorNepDiag QorTavSubdivFacesOperatorRv5::MakePoints(std::vector<NewPoint>& ioPoi
   return QorNepDiag::Success;
 }
 
-void QorTavSubdivFacesOperatorRv5::NewCorner(const Region& iRegion, const std::vector<NewPoint>& iPoints,
-                                             QorNepVertex* iVertex, int iIndex, QorNepVertex*& oVertex,
-                                             QorNepEdge*& oSpoke) {
+void QorTavSubdivFacesOperatorRv5::NewCorner(const Region& iRegion, const std::vector<NewPoint>& iPoints, int iFace,
+                                             int iCorner, QorNepVertex*& oVertex, QorNepEdge*& oSpoke) {
+  const CornerRecord& record = iRegion.Corner(iFace, iCorner);
   oVertex = nullptr;
   oSpoke = nullptr;
-  const auto found = iRegion._Corners.find(iVertex);
-  if (found == iRegion._Corners.end()) return;
-  const int entry = EntryOf(found->second._Faces, iIndex);
-  if (entry < 0) return;
-  const int point = found->second._Point[static_cast<std::size_t>(entry)];
-  if (point == kStays) {
-    oVertex = iVertex;
-  } else if (point >= 0) {
-    oVertex = iPoints[static_cast<std::size_t>(point)]._Vertex;
-    oSpoke = iPoints[static_cast<std::size_t>(point)]._Spoke;
+  if (record._Point == kStays) {
+    oVertex = record._Vertex;
+  } else if (record._Point >= 0) {
+    oVertex = iPoints[static_cast<std::size_t>(record._Point)]._Vertex;
+    oSpoke = iPoints[static_cast<std::size_t>(record._Point)]._Spoke;
   }
 }

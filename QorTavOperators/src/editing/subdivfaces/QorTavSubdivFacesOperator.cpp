@@ -29,15 +29,7 @@ QorTavSubdivFacesOperatorRv5::~QorTavSubdivFacesOperatorRv5() { _NewFaceLoops.re
 
 void QorTavSubdivFacesOperatorRv5::AddFaces(QorListPtrQorNepFace* iFaces, double iRatio) {
   if (!iFaces) return;
-  QorTavSubdivFacesParameter* parameter = new (std::nothrow) QorTavSubdivFacesParameter(*iFaces, iRatio);
-  if (!parameter) {
-    SetDiag(QorNepDiag::NullObject);
-    return;
-  }
-  // The operator takes a reference, then the creator's first one goes: the
-  // operator ends up holding the only one.
-  const QorNepDiag diag = Parameters::AddParameter(parameter);
-  parameter->Release();
+  const QorNepDiag diag = AdoptParameter(new (std::nothrow) QorTavSubdivFacesParameter(*iFaces, iRatio));
   if (diag != QorNepDiag::Success) SetDiag(diag);
 }
 
@@ -76,8 +68,7 @@ QorNepDiag QorTavSubdivFacesOperatorRv5::ProcessSingleListOfFaces(QorListPtrQorN
   QorNepDiag diag = GatherRegion(ioFaces, region);
   if (diag != QorNepDiag::Success) return diag;
   std::vector<NewPoint> points;
-  diag = PlanCorners(region, iRatio, points);
-  if (diag != QorNepDiag::Success) return diag;
+  PlanCorners(region, iRatio, points);
 
   if (_IsMinimisation) {
     // The faces beside the region, which the inset does not replace.
@@ -85,7 +76,7 @@ QorNepDiag QorTavSubdivFacesOperatorRv5::ProcessSingleListOfFaces(QorListPtrQorN
       const QorNepFace* face = ioFaces[i];
       for (int side = 1; side <= face->GetNbEdges(); ++side) {
         const QorNepFace* across = face->GetAdjacentFace(side);
-        if (across && !region._Index.count(across)) AppendFaceTamponForMinimise(static_cast<int>(across->GetTag()));
+        if (across && !region.IndexOf(across)) AppendFaceTamponForMinimise(static_cast<int>(across->GetTag()));
       }
     }
   }
@@ -117,47 +108,52 @@ QorNepDiag QorTavSubdivFacesOperatorRv5::BuildFaces(Region& ioRegion, const std:
   std::vector<unsigned int> replacedTags;
   std::vector<int> innerLoops;
 
-  std::unordered_map<const QorNepEdge*, QorNepEdge*> converted;
-  std::vector<QorNepEdge*> newEdges;
+  // The new edge of side k of face i at newEdges[_FaceStart[i] + k - 1]; an
+  // inner side takes the one its listed neighbour made, when it came first.
+  std::vector<QorNepEdge*> newEdges(static_cast<std::size_t>(ioRegion._FaceStart[static_cast<std::size_t>(n) + 1]),
+                                    nullptr);
+  std::vector<QorNepEdge*> sides;
   int nbLoops = 0;
   for (int i = 1; i <= n; ++i) {
     QorNepFace* face = faces[i];
     const int m = face->GetNbEdges();
-    newEdges.assign(static_cast<std::size_t>(m), nullptr);
+    const std::size_t start = static_cast<std::size_t>(ioRegion._FaceStart[static_cast<std::size_t>(i)]);
+    QorNepEdge** faceNewEdges = &newEdges[start];
+    const int* faceNeighbours = &ioRegion._Neighbour[start];
+    sides.assign(static_cast<std::size_t>(m), nullptr);
     bool changed = false;
     for (int k = 1; k <= m; ++k) {
       QorNepEdge* edge = face->GetEdge(k);
-      const bool inner = ioRegion._Inner.count(edge) != 0;
-      QorNepEdge*& newEdge = newEdges[static_cast<std::size_t>(k - 1)];
-      const auto done = converted.find(edge);
-      if (inner && done != converted.end()) {
-        newEdge = done->second;
+      sides[static_cast<std::size_t>(k - 1)] = edge;
+      QorNepEdge*& newEdge = faceNewEdges[k - 1];
+      const int across = faceNeighbours[k - 1];
+      const bool isInner = across != 0;
+      if (isInner && across < i) {
+        newEdge = newEdges[static_cast<std::size_t>(ioRegion._FaceStart[static_cast<std::size_t>(across)]) +
+                           static_cast<std::size_t>(ioRegion._NeighbourSide[start + static_cast<std::size_t>(k - 1)] - 1)];
       } else {
-        QorNepVertex* start = nullptr;
-        QorNepVertex* end = nullptr;
-        edge->GetVertices(start, end, face);
         QorNepVertex* newStart = nullptr;
         QorNepVertex* newEnd = nullptr;
         QorNepEdge* spoke = nullptr;
-        NewCorner(ioRegion, iPoints, start, i, newStart, spoke);
-        NewCorner(ioRegion, iPoints, end, i, newEnd, spoke);
+        NewCorner(ioRegion, iPoints, i, k, newStart, spoke);
+        NewCorner(ioRegion, iPoints, i, k % m + 1, newEnd, spoke);
         if (!newStart || !newEnd) return QorNepDiag::NullVertex;
-        if (newStart == start && newEnd == end) {
+        if (newStart == face->GetVertex(k) && newEnd == face->GetVertex(k % m + 1)) {
           newEdge = edge;
         } else {
           const QorNepDiag diag = SetDiag(CreateEdge(newStart, newEnd, newEdge));
           if (diag != QorNepDiag::Success) return diag;
           if (!newEdge) return QorNepDiag::NullEdge;
-          // An inner edge's crease goes on along the edge between the two
+          // An inner side's crease goes on along the edge between the two
           // inner faces; a fully sharp one does not.
-          if (inner) {
+          if (isInner) {
             const short sharpness = edge->GetSharpness();
             if (sharpness != 999) newEdge->SetSharpness(sharpness);
             newEdge->SetSmoothing(edge->GetSmoothing());
           }
         }
-        if (inner) converted.emplace(edge, newEdge);
       }
+      if (!newEdge) return QorNepDiag::NullEdge;
       changed = changed || newEdge != edge;
     }
     if (!changed) {
@@ -165,32 +161,26 @@ QorNepDiag QorTavSubdivFacesOperatorRv5::BuildFaces(Region& ioRegion, const std:
       continue;
     }
 
-    // The sides and their ends as the face sees them, before it goes.
-    std::vector<QorNepEdge*> sides(static_cast<std::size_t>(m));
-    std::vector<QorNepVertex*> starts(static_cast<std::size_t>(m)), ends(static_cast<std::size_t>(m));
-    for (int k = 1; k <= m; ++k) {
-      const std::size_t at = static_cast<std::size_t>(k - 1);
-      sides[at] = face->GetEdge(k);
-      sides[at]->GetVertices(starts[at], ends[at], face);
-    }
     replacedTags.push_back(face->GetTag());
     const QorNepDiag diag = SetDiag(RemoveFace(face));
     if (diag != QorNepDiag::Success) return diag;
 
     QorListPtrQorNepEdge& innerLoop = _NewFaceLoops[static_cast<std::size_t>(1 + nbLoops)];
-    for (QorNepEdge* newEdge : newEdges) innerLoop.Append(newEdge);
+    innerLoop.Reserve(m);
+    for (int k = 0; k < m; ++k) innerLoop.Append(faceNewEdges[k]);
     innerLoops.push_back(nbLoops++);
     for (int k = 1; k <= m; ++k) {
       QorNepEdge* edge = sides[static_cast<std::size_t>(k - 1)];
-      QorNepEdge* newEdge = newEdges[static_cast<std::size_t>(k - 1)];
-      if (newEdge == edge || ioRegion._Inner.count(edge)) continue;
+      QorNepEdge* newEdge = faceNewEdges[k - 1];
+      if (newEdge == edge || faceNeighbours[k - 1] != 0) continue;
       QorNepVertex* moved = nullptr;
       QorNepEdge* startSpoke = nullptr;
       QorNepEdge* endSpoke = nullptr;
-      NewCorner(ioRegion, iPoints, starts[static_cast<std::size_t>(k - 1)], i, moved, startSpoke);
-      NewCorner(ioRegion, iPoints, ends[static_cast<std::size_t>(k - 1)], i, moved, endSpoke);
+      NewCorner(ioRegion, iPoints, i, k, moved, startSpoke);
+      NewCorner(ioRegion, iPoints, i, k % m + 1, moved, endSpoke);
       if (!startSpoke || !endSpoke) return QorNepDiag::NullEdge;
       QorListPtrQorNepEdge& ring = _NewFaceLoops[static_cast<std::size_t>(1 + nbLoops++)];
+      ring.Reserve(4);
       ring.Append(edge);
       ring.Append(endSpoke);
       ring.Append(newEdge);
