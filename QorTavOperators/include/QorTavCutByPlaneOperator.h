@@ -40,12 +40,12 @@ public:
   //   72 no mesh-editing object (or no n-gon edition could be made);
   //   29 a corner of a face with a coordinate that is not finite;
   //   62 with KeepAllFaces, a plane that crosses no face;
-  //   49 a face crossed in a way that cannot be cut by one chord (more than
-  //   two crossings, as a face folding back over the plane gives), or an
-  //   edge whose split ratio cannot be found;
+  //   49 a face that one chord cannot cut (the plane passing through its
+  //   boundary at more than two places, as a face folding back over the
+  //   plane gives), or an edge whose split ratio cannot be found;
   //   otherwise the failure of an edit, after which the faces already split
   //   stay split and no face is removed.
-  // Refusals up to 62 come before the mesh is changed. Failures are traced
+  // The refusals above come before the mesh is changed. Failures are traced
   // to the modeler's stream.
   virtual QorNepDiag Run() = 0;
   // The stored diagnostic.

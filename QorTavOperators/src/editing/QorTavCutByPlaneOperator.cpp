@@ -56,6 +56,8 @@ private:
   QorNepDiag RunCut();
   QorNepDiag FindAllFacesToCut(QorListPtrQorNepFace& oFaces);
   QorNepDiag CutFaces(QorListPtrQorNepFace& ioFaces);
+  QorNepDiag FindCrossings(const QorNepFace* iFace, std::vector<QorNepEdge*>& oCrossing,
+                           std::vector<QorNepVertex*>& oThrough) const;
   QorNepDiag CutFace(QorNepFace* iFace, QorListPtrQorNepFace& ioFaces,
                      std::unordered_map<QorNepFace*, int>& ioPositions);
   QorNepDiag SplitCrossingEdge(QorNepEdge* iEdge, QorNepFace* iNeighbour, QorListPtrQorNepFace& ioFaces,
@@ -160,6 +162,8 @@ QorNepDiag QorTavCutByPlaneOperatorImpl::FindAllFacesToCut(QorListPtrQorNepFace&
   if (!_Mesh) return QorNepDiag::NoMesh;
   const QorListPtrQorNepFace* faces = _Mesh->GetFaces();
   if (!faces) return QorNepDiag::NullList;
+  std::vector<QorNepEdge*> crossing;
+  std::vector<QorNepVertex*> through;
   for (int i = 1; i <= faces->Size(); ++i) {
     QorNepFace* face = (*faces)[i];
     // The mesh's list keeps a null where a face was removed.
@@ -176,7 +180,17 @@ QorNepDiag QorTavCutByPlaneOperatorImpl::FindAllFacesToCut(QorListPtrQorNepFace&
       below = below || side < 0;
       above = above || side > 0;
     }
-    if (!brokenCorner && below && above) oFaces.Append(face);
+    if (brokenCorner || !below || !above) continue;
+    // One chord must cut it: the plane may pass through its boundary at two
+    // places only (a face that folds back over the plane is refused before
+    // anything is cut).
+    const QorNepDiag diag = FindCrossings(face, crossing, through);
+    if (diag != QorNepDiag::Success) return diag;
+    if (crossing.size() + through.size() != 2) {
+      QorWekOutput::GetOut() << kTraceConfiguration;
+      return QorNepDiag::Failed;
+    }
+    oFaces.Append(face);
   }
   if (_Option == KeepAllFaces && oFaces.Size() == 0) {
     QorWekOutput::GetOut() << kTraceNoFace;
@@ -280,12 +294,19 @@ QorNepDiag QorTavCutByPlaneOperatorImpl::SplitCrossingEdge(QorNepEdge* iEdge, Qo
   return QorNepDiag::Success;
 }
 
-// One face: the plane crosses its boundary at two places, each a crossed
-// edge or a corner on the plane, and one chord between them splits it.
-QorNepDiag QorTavCutByPlaneOperatorImpl::CutFace(QorNepFace* iFace, QorListPtrQorNepFace& ioFaces,
-                                                 std::unordered_map<QorNepFace*, int>& ioPositions) {
+// Where the plane passes through the face's boundary: its crossed edges
+// (ends strictly on both sides) and its corners on the plane through which
+// the plane goes from one side to the other. A corner in the band whose
+// nearest corners off the plane lie on one side only touches the plane and
+// is no place to cut: taking it would leave the face crossed. A run of
+// corners on the plane counts once, by its first corner. A split of a
+// crossed edge turns it into such a corner, so the number of places stays
+// the same while neighbours are cut.
+QorNepDiag QorTavCutByPlaneOperatorImpl::FindCrossings(const QorNepFace* iFace, std::vector<QorNepEdge*>& oCrossing,
+                                                       std::vector<QorNepVertex*>& oThrough) const {
+  oCrossing.clear();
+  oThrough.clear();
   const int m = iFace->GetNbEdges();
-  std::vector<QorNepEdge*> crossing;
   std::vector<int> sides(static_cast<std::size_t>(m));
   std::vector<QorNepVertex*> corners(static_cast<std::size_t>(m));
   for (int j = 1; j <= m; ++j) {
@@ -293,39 +314,40 @@ QorNepDiag QorTavCutByPlaneOperatorImpl::CutFace(QorNepFace* iFace, QorListPtrQo
     if (!edge) return QorNepDiag::NullEdge;
     QorNepVertex* start = edge->GetStartVertex();
     QorNepVertex* end = edge->GetEndVertex();
-    if (start && end && Side(start) * Side(end) < 0) crossing.push_back(edge);
+    if (start && end && Side(start) * Side(end) < 0) oCrossing.push_back(edge);
     QorNepVertex* corner = edge->GetStartVertex(iFace);
     if (!corner) return QorNepDiag::NullVertex;
     corners[static_cast<std::size_t>(j - 1)] = corner;
     sides[static_cast<std::size_t>(j - 1)] = Side(corner);
   }
-
-  // The corners on the plane through which the plane passes from one side
-  // to the other. A corner in the band whose nearest corners off the plane
-  // lie on one side only touches the plane and is no place to cut: taking it
-  // would leave the face crossed. A run of corners on the plane counts once,
-  // by its first corner.
-  std::vector<QorNepVertex*> throughCorners;
-  {
-    int startAt = 0;
-    while (startAt < m && sides[static_cast<std::size_t>(startAt)] == 0) ++startAt;
-    if (startAt == m) startAt = 0;
-    int lastSide = sides[static_cast<std::size_t>(startAt)];
-    QorNepVertex* runStart = nullptr;
-    for (int step = 1; step <= m; ++step) {
-      const int k = (startAt + step) % m;
-      const int side = sides[static_cast<std::size_t>(k)];
-      if (side == 0) {
-        if (!runStart) runStart = corners[static_cast<std::size_t>(k)];
-        continue;
-      }
-      if (runStart && side != lastSide) throughCorners.push_back(runStart);
-      runStart = nullptr;
-      lastSide = side;
+  int startAt = 0;
+  while (startAt < m && sides[static_cast<std::size_t>(startAt)] == 0) ++startAt;
+  if (startAt == m) return QorNepDiag::Success;
+  int lastSide = sides[static_cast<std::size_t>(startAt)];
+  QorNepVertex* runStart = nullptr;
+  for (int step = 1; step <= m; ++step) {
+    const int k = (startAt + step) % m;
+    const int side = sides[static_cast<std::size_t>(k)];
+    if (side == 0) {
+      if (!runStart) runStart = corners[static_cast<std::size_t>(k)];
+      continue;
     }
+    if (runStart && side != lastSide) oThrough.push_back(runStart);
+    runStart = nullptr;
+    lastSide = side;
   }
+  return QorNepDiag::Success;
+}
 
-  QorNepDiag diag = QorNepDiag::Success;
+// One face: the plane crosses its boundary at two places, each a crossed
+// edge or a corner on the plane, and one chord between them splits it.
+QorNepDiag QorTavCutByPlaneOperatorImpl::CutFace(QorNepFace* iFace, QorListPtrQorNepFace& ioFaces,
+                                                 std::unordered_map<QorNepFace*, int>& ioPositions) {
+  std::vector<QorNepEdge*> crossing;
+  std::vector<QorNepVertex*> throughCorners;
+  QorNepDiag diag = FindCrossings(iFace, crossing, throughCorners);
+  if (diag != QorNepDiag::Success) return diag;
+
   if (crossing.size() == 2) {
     QorNepFace* firstNeighbour = iFace->GetAdjacentFaceByEdge(crossing[0]);
     QorNepFace* secondNeighbour = iFace->GetAdjacentFaceByEdge(crossing[1]);

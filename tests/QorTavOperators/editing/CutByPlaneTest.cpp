@@ -320,6 +320,15 @@ TEST(CutByPlane, RefusalsLeaveTheMeshAsItWas) {
        [nan] { return BuildMesh({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {nan, 1, 0}}, {{0, 1, 2, 3}}); }, {1, 0, 0},
        {1, 0, 0}, 0, QorNepDiag::DegenerateGeometry},
       {"a plane crossing nothing", [] { return MakeCube(); }, {0, 0, 3}, {0, 0, 1}, 0, QorNepDiag::InvalidCount},
+      // A U-shaped face that the plane y = 1.5 crosses four times, beside a
+      // quad it crosses twice: nothing is cut.
+      {"a face crossed four times",
+       [] {
+         return BuildMesh({{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {2, 2, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0},
+                           {4, 0, 0}, {4, 2, 0}},
+                          {{1, 8, 9, 2}, {0, 1, 2, 3, 4, 5, 6, 7}});
+       },
+       {0, 1.5, 0}, {0, 1, 0}, 0, QorNepDiag::Failed},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c._Name);
