@@ -111,14 +111,14 @@ public:
     return QorNepDiag::Success;
   }
 
-  // Appends a parameter the caller has just made with its first reference,
-  // which passes to the operator: the operator ends up holding the only
-  // one. 50 for a null parameter (an allocation that failed) or when the
-  // vector cannot grow (the parameter is then destroyed).
-  QorNepDiag AdoptParameter(Parameter* iParameter) {
-    if (!iParameter) return QorNepDiag::NullObject;
-    const QorNepDiag diag = AddParameter(iParameter);
-    iParameter->Release();
+  // Appends a parameter just created, together with its creator's first
+  // reference, which passes to the operator: once this returns, the
+  // operator holds the only reference. 50 for null (its allocation failed);
+  // when it cannot be appended the parameter is destroyed.
+  QorNepDiag AddCreatedParameter(Parameter* iCreated) {
+    if (!iCreated) return QorNepDiag::NullObject;
+    const QorNepDiag diag = AddParameter(iCreated);
+    iCreated->Release();
     return diag;
   }
 

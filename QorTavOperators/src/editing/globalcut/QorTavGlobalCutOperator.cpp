@@ -18,7 +18,7 @@ QorTavGlobalCutOperatorRv5::~QorTavGlobalCutOperatorRv5() = default;
 
 void QorTavGlobalCutOperatorRv5::AddEdge(QorNepEdge* iEdge) {
   if (!iEdge) return;
-  const QorNepDiag diag = AdoptParameter(new (std::nothrow) QorTavGlobalCutParameter(iEdge, 1, nullptr, 1));
+  const QorNepDiag diag = AddCreatedParameter(new (std::nothrow) QorTavGlobalCutParameter(iEdge, 1, nullptr, 1));
   if (diag != QorNepDiag::Success) SetDiag(diag);
 }
 
@@ -26,7 +26,7 @@ void QorTavGlobalCutOperatorRv5::SetEdges(QorListPtrQorNepEdge* iEdges) {
   if (!iEdges) return;
   // A null edge gets its parameter too; the run skips it.
   for (int i = 1; i <= iEdges->Size(); ++i) {
-    const QorNepDiag diag = AdoptParameter(new (std::nothrow) QorTavGlobalCutParameter((*iEdges)[i], 1, nullptr, 1));
+    const QorNepDiag diag = AddCreatedParameter(new (std::nothrow) QorTavGlobalCutParameter((*iEdges)[i], 1, nullptr, 1));
     if (diag != QorNepDiag::Success) {
       SetDiag(diag);
       return;

@@ -29,7 +29,7 @@ QorTavSubdivFacesOperatorRv5::~QorTavSubdivFacesOperatorRv5() { _NewFaceLoops.re
 
 void QorTavSubdivFacesOperatorRv5::AddFaces(QorListPtrQorNepFace* iFaces, double iRatio) {
   if (!iFaces) return;
-  const QorNepDiag diag = AdoptParameter(new (std::nothrow) QorTavSubdivFacesParameter(*iFaces, iRatio));
+  const QorNepDiag diag = AddCreatedParameter(new (std::nothrow) QorTavSubdivFacesParameter(*iFaces, iRatio));
   if (diag != QorNepDiag::Success) SetDiag(diag);
 }
 
