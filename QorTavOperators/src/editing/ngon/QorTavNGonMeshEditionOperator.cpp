@@ -10,13 +10,12 @@
 #include "QorNepHashTable.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
-#include "QorTavAncestorFace.h"
 #include "QorTavMeshTopoModifOperator.h"
-#include "QorTavNGonFaceJournalItem.h"
-#include "QorTavQuadFaceJournalItem.h"
-#include "QorTavTriFaceJournalItem.h"
 #include "QorWekOutput.h"
+#include "framework/QorTavFaceJournalRecords.h"
 #include "framework/QorTavOperatorFactory.h"
+
+#include <vector>
 
 namespace QorTavNGonInternal {
 
@@ -41,21 +40,6 @@ const char kTraceRemoveFace[] = "@@@@ Erreur dans QorTavNGonMeshEditionOperatorI
 const char kTraceUpdate[] = "@@@@ Erreur dans QorTavNGonMeshEditionOperatorImpl::UpdateCurrentMesh(...), Diag = ";
 
 const char kTraceCreateFace[] = "@@@@ Erreur dans QorTavMeshTopoModifOperator::CreateFace(...), Diag = ";
-
-// A new item of the kind, holding the ancestors, hung on the face. An item
-// that is not hung has no holder: taking and dropping a reference destroys
-// it.
-template <class Item>
-QorNepDiag HangNewItem(QorNepFace* iFace, Item* iItem, const QorRawCollint& iAncestorTags) {
-  if (!iItem) return QorNepDiag::NullObject;
-  bool stored = true;
-  for (int i = 1; i <= iAncestorTags.Size() && stored; ++i)
-    stored = iItem->AddAncestorFaceTag(QorTavAncestorFace(static_cast<unsigned int>(iAncestorTags[i]), 0)) != 0;
-  if (stored && iFace->AddAttribute(iItem) == QorNepDiag::Success) return QorNepDiag::Success;
-  iItem->AddRef();
-  iItem->Release();
-  return QorNepDiag::NullObject;
-}
 
 }  // namespace
 
@@ -232,22 +216,14 @@ QorNepDiag QorTavNGonMeshEditionOperatorImpl::CheckVerticesAreConsecutiveInFace(
 
 QorNepDiag QorTavNGonMeshEditionOperatorImpl::AddFaceJournalItem(QorNepFace* iFace,
                                                                  const QorRawCollint& iAncestorTags) {
-  if (!iFace) return QorNepDiag::NullInputFace;
-  // The triangle kind records each ancestor for its three daughters.
-  switch (iFace->GetNbEdges()) {
-    case 3:
-      return HangNewItem(iFace, QorTavCreateTriFaceJournalItem(nullptr), iAncestorTags);
-    case 4:
-      return HangNewItem(iFace, QorTavCreateQuadFaceJournalItem(nullptr), iAncestorTags);
-    default:
-      return HangNewItem(iFace, QorTavCreateNGonFaceJournalItem(nullptr), iAncestorTags);
-  }
+  std::vector<unsigned int> tags;
+  tags.reserve(static_cast<std::size_t>(iAncestorTags.Size()));
+  for (int i = 1; i <= iAncestorTags.Size(); ++i) tags.push_back(static_cast<unsigned int>(iAncestorTags[i]));
+  return QorTavInternal::HangNewFaceJournalItem(iFace, tags.data(), static_cast<int>(tags.size()));
 }
 
 QorNepDiag QorTavNGonMeshEditionOperatorImpl::AddFaceJournalItem(QorNepFace* iFace, unsigned int iAncestorTag) {
-  QorRawCollint tags;
-  if (!tags.Append(static_cast<int>(iAncestorTag))) return QorNepDiag::NullObject;
-  return AddFaceJournalItem(iFace, tags);
+  return QorTavInternal::HangNewFaceJournalItem(iFace, &iAncestorTag, 1);
 }
 
 QorNepDiag QorTavNGonMeshEditionOperatorImpl::CreateFacePair(QorListPtrQorNepEdge& iFirstLoop,
