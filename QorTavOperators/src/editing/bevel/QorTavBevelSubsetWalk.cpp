@@ -1,0 +1,176 @@
+// The subsets of a bevel: the strip of faces along one side of a chain of
+// bevelled edges, with the chain's vertices in walking order. Each side of
+// each bevelled edge belongs to exactly one subset.
+#include "editing/bevel/QorTavBevelEdgesOperatorImpl.h"
+
+#include "QorNepEdge.h"
+#include "QorNepFace.h"
+#include "QorNepVertex.h"
+#include "editing/bevel/QorTavBevelTrace.h"
+
+#include <cstdint>
+#include <new>
+
+namespace {
+
+const char kGenerateSubset[] = "QorTavBevelEdgesOperatorImpl::GenerateSubset";
+
+int AsInt(void* iValue) { return static_cast<int>(reinterpret_cast<std::intptr_t>(iValue)); }
+
+// Side 0 of an edge is the side of its first face, side 1 that of its
+// second face.
+int SideOf(const QorNepEdge* iEdge, const QorNepFace* iFace) { return iEdge->GetFirstFace() == iFace ? 0 : 1; }
+
+}  // namespace
+
+QorNepDiag QorTavBevelEdgesOperatorImpl::RunBevelEdges() {
+  const int nbEdges = _EdgesToBevelHT.GetNbElements();
+  const int nbExtremities = _ExtremityVerticesHT.GetNbElements();
+  QorNepBitSet extremitySides(2 * nbExtremities);
+  QorNepBitSet edgeSides(2 * nbEdges);
+  _ClosedSubsets.SetAllBits(0);
+  int chainEdges = 0;
+
+  // A new subset: two empty lists appended at the same position.
+  auto newSubset = [this](QorListPtrQorNepFace*& oFaces, QorListPtrQorNepVertex*& oVertices) {
+    oFaces = new (std::nothrow) QorListPtrQorNepFace;
+    oVertices = new (std::nothrow) QorListPtrQorNepVertex;
+    const bool kept = oFaces && oVertices && _SubsetFaces.Append(oFaces) && _SubsetVertices.Append(oVertices);
+    if (kept) return true;
+    if (_SubsetFaces.Size() > _SubsetVertices.Size()) _SubsetFaces.RemovePosition(_SubsetFaces.Size());
+    delete oFaces;
+    delete oVertices;
+    return false;
+  };
+
+  // Chains with ends, walked from each end not yet reached from the other.
+  for (int i = 1; i <= nbExtremities; ++i) {
+    void* key = nullptr;
+    void* value = nullptr;
+    _ExtremityVerticesHT.GetElem(i, key, value);
+    QorNepVertex* vertex = static_cast<QorNepVertex*>(key);
+    const int number = AsInt(value);
+    if (!vertex) return QorNepDiag::NullVertex;
+    QorNepEdge* edge = GetFirstEdgeToBevel(vertex);
+    if (!edge) return QorNepDiag::NullEdge;
+    for (int side = 0; side <= 1; ++side) {
+      if (extremitySides.Test(2 * number + side)) continue;
+      extremitySides.Set(2 * number + side);
+      QorListPtrQorNepFace* faces = nullptr;
+      QorListPtrQorNepVertex* vertices = nullptr;
+      if (!newSubset(faces, vertices)) return QorNepDiag::NullObject;
+      QorNepFace* startFace = side == 0 ? edge->GetFirstFace() : edge->GetSecondFace();
+      QorNepVertex* endVertex = nullptr;
+      QorNepEdge* endEdge = nullptr;
+      QorNepFace* endFace = nullptr;
+      unsigned char closed = 0;
+      const QorNepDiag diag =
+          GenerateSubset(vertex, edge, startFace, *faces, *vertices, endVertex, endEdge, endFace, edgeSides, closed);
+      if (diag != QorNepDiag::Success) return Fail(kGenerateSubset, diag, 419);
+      if (!endEdge) return QorNepDiag::NullEdge;
+      chainEdges += vertices->Size() - 1;
+      if (closed) _ClosedSubsets.Set(_SubsetFaces.Size() - 1);
+      void* endNumber = nullptr;
+      if (!_ExtremityVerticesHT.GetAssoc(endVertex, endNumber)) return QorNepDiag::Failed;
+      // The far end of the chain on this side is done.
+      extremitySides.Set(2 * AsInt(endNumber) + (endEdge->GetFirstFace() == endFace ? 0 : 1));
+    }
+  }
+
+  // Closed chains: no end, reached from any of their edges.
+  if (chainEdges != 2 * nbEdges) {
+    for (int k = 1; k <= nbEdges; ++k) {
+      void* key = nullptr;
+      void* value = nullptr;
+      _EdgesToBevelHT.GetElem(k, key, value);
+      QorNepEdge* edge = static_cast<QorNepEdge*>(key);
+      if (!edge) return QorNepDiag::NullEdge;
+      const int position = AsInt(value);
+      for (int side = 0; side <= 1; ++side) {
+        if (edgeSides.Test(2 * position - 2 + side)) continue;
+        QorListPtrQorNepFace* faces = nullptr;
+        QorListPtrQorNepVertex* vertices = nullptr;
+        if (!newSubset(faces, vertices)) return QorNepDiag::NullObject;
+        QorNepFace* startFace = side == 0 ? edge->GetFirstFace() : edge->GetSecondFace();
+        QorNepVertex* endVertex = nullptr;
+        QorNepEdge* endEdge = nullptr;
+        QorNepFace* endFace = nullptr;
+        unsigned char closed = 0;
+        const QorNepDiag diag = GenerateSubset(edge->GetStartVertex(), edge, startFace, *faces, *vertices, endVertex,
+                                               endEdge, endFace, edgeSides, closed);
+        if (diag != QorNepDiag::Success) return Fail(kGenerateSubset, diag, 470);
+        if (!endEdge) return QorNepDiag::NullEdge;
+        if (closed) _ClosedSubsets.Set(_SubsetFaces.Size() - 1);
+      }
+    }
+  }
+
+  DumpSubsets(_SubsetFaces, _SubsetVertices);
+  return SplitSubsets();
+}
+
+QorNepDiag QorTavBevelEdgesOperatorImpl::GenerateSubset(QorNepVertex* iStartVertex, QorNepEdge* iStartEdge,
+                                                        QorNepFace* iStartFace, QorListPtrQorNepFace& oFaces,
+                                                        QorListPtrQorNepVertex& oVertices, QorNepVertex*& oEndVertex,
+                                                        QorNepEdge*& oEndEdge, QorNepFace*& oEndFace,
+                                                        QorNepBitSet& ioEdgeSides, unsigned char& oClosed) {
+  oClosed = 0;
+  oEndVertex = nullptr;
+  oEndEdge = nullptr;
+  oEndFace = nullptr;
+  oFaces.RemoveAll();
+  if (!iStartVertex || !iStartEdge || !iStartFace) return QorNepDiag::NullArgument;
+  oFaces.Append(iStartFace);
+  oVertices.Append(iStartVertex);
+  ioEdgeSides.Set(2 * EdgePosition(iStartEdge) - 2 + SideOf(iStartEdge, iStartFace));
+
+  QorNepEdge* edge = iStartEdge;
+  QorNepVertex* vertex = iStartVertex;
+  QorNepFace* face = iStartFace;
+  // Each step crosses one side of one bevelled edge, and no side twice
+  // before the walk is back at its start.
+  for (int steps = 2 * _EdgesToBevelHT.GetNbElements() + 1; steps > 0; --steps) {
+    vertex = edge->GetOtherVertex(vertex);
+    if (!vertex) return QorNepDiag::NullVertex;
+    oVertices.Append(vertex);
+    if (IsExtremity(vertex)) {
+      oEndVertex = vertex;
+      oEndEdge = edge;
+      oEndFace = face;
+      return QorNepDiag::Success;
+    }
+    // Forward when the vertex follows the edge going round the face: the
+    // turn then goes on with the next edges.
+    const int n = face->GetNbEdges();
+    const int sideInFace = edge->GetIndexInFace(face);
+    const int corner = face->GetVertexIndex(vertex);
+    const bool forward = (sideInFace == n && corner == 1) || corner - sideInFace == 1;
+
+    QorNepEdge* incoming = edge;
+    QorNepFace* turning = face;
+    bool reached = false;
+    for (int turn = vertex->GetNbEdges(); turn > 0 && edge; --turn) {
+      edge = forward ? turning->GetNextEdge(edge) : turning->GetPreviousEdge(edge);
+      if (!edge) break;
+      if (IsEdgeToBevel(edge)) {
+        reached = true;
+        break;
+      }
+      turning = turning->GetAdjacentFaceByEdge(edge);
+      if (!turning) return QorNepDiag::Failed;
+      if (turning != face) oFaces.Append(turning);
+    }
+    if (!edge) return QorNepDiag::NullEdge;
+    if (!reached) return QorNepDiag::Failed;
+    if (vertex == iStartVertex && edge == iStartEdge) {
+      oClosed = 1;
+      oEndVertex = vertex;
+      oEndEdge = incoming;
+      oEndFace = face;
+      return QorNepDiag::Success;
+    }
+    ioEdgeSides.Set(2 * EdgePosition(edge) - 2 + SideOf(edge, turning));
+    face = turning;
+  }
+  return QorNepDiag::Failed;
+}
