@@ -146,6 +146,9 @@ private:
   // Second half of RunBevelEdges: the subsets processed in order, then the
   // chain ends inside the mesh.
   QorNepDiag SplitSubsets();
+  // 49 when a face of a subset lies on the side of a walked edge that the
+  // walk did not go along (iWalked: walked edge -> face on the walked side).
+  QorNepDiag CheckWalkedSides(const QorListPtrQorNepFace& iFaces, const QorNepHashTableWithAssoc& iWalked) const;
   // Refusals made before any edit besides those of the input check: the
   // geometry around the touched vertices, chain ends on the border.
   QorNepDiag CheckTouchedGeometry(const QorNepHashTable& iTouched) const;

@@ -5,6 +5,7 @@
 
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
+#include "QorNepHashTableWithAssoc.h"
 #include "QorNepVertex.h"
 #include "editing/bevel/QorTavBevelTrace.h"
 
@@ -123,6 +124,9 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::GenerateSubset(QorNepVertex* iStartVert
   oFaces.Append(iStartFace);
   oVertices.Append(iStartVertex);
   ioEdgeSides.Set(2 * EdgePosition(iStartEdge) - 2 + SideOf(iStartEdge, iStartFace));
+  // Each bevelled edge walked, with the face on the side walked.
+  QorNepHashTableWithAssoc walked;
+  if (walked.Insert(iStartEdge, iStartFace) < 0) return QorNepDiag::NullObject;
 
   QorNepEdge* edge = iStartEdge;
   QorNepVertex* vertex = iStartVertex;
@@ -137,7 +141,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::GenerateSubset(QorNepVertex* iStartVert
       oEndVertex = vertex;
       oEndEdge = edge;
       oEndFace = face;
-      return QorNepDiag::Success;
+      return CheckWalkedSides(oFaces, walked);
     }
     // Forward when the vertex follows the edge going round the face: the
     // turn then goes on with the next edges.
@@ -167,10 +171,33 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::GenerateSubset(QorNepVertex* iStartVert
       oEndVertex = vertex;
       oEndEdge = incoming;
       oEndFace = face;
-      return QorNepDiag::Success;
+      return CheckWalkedSides(oFaces, walked);
     }
+    const int added = walked.Insert(edge, turning);
+    if (added < 0) return QorNepDiag::NullObject;
+    // Along the other side of an edge already walked (round a branch of the
+    // chains that ends inside the region the walk bounds): the subset would
+    // need two side edges of that edge.
+    if (added == 0) return QorNepDiag::Failed;
     ioEdgeSides.Set(2 * EdgePosition(edge) - 2 + SideOf(edge, turning));
     face = turning;
   }
   return QorNepDiag::Failed;
+}
+
+QorNepDiag QorTavBevelEdgesOperatorImpl::CheckWalkedSides(const QorListPtrQorNepFace& iFaces,
+                                                          const QorNepHashTableWithAssoc& iWalked) const {
+  // A subset rebuilds its faces with each walked edge replaced by the new
+  // side edge of the side walked. A face of the subset that lies on the
+  // other side of a walked edge (the walk meets it again elsewhere) would
+  // get that side edge too and no longer close: refused before any edit.
+  for (int i = 1; i <= iFaces.Size(); ++i) {
+    const QorNepFace* face = iFaces[i];
+    if (!face) return QorNepDiag::NullFace;
+    for (int k = 1; k <= face->GetNbEdges(); ++k) {
+      void* side = nullptr;
+      if (iWalked.GetAssoc(face->GetEdge(k), side) && side != face) return QorNepDiag::Failed;
+    }
+  }
+  return QorNepDiag::Success;
 }

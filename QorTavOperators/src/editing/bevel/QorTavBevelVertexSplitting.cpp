@@ -76,12 +76,24 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::SplitSubsets() {
     const QorNepDiag diag = ProcessSubset(i, *faces, *vertices, newFaces);
     if (diag != QorNepDiag::Success) return Fail("QorTavBevelEdgesOperatorImpl::ProcessSubset", diag, 494);
     out << "OK\n";
-    if (!_ClosedSubsets.Test(i - 1) && faces->Size() != newFaces.Size()) return QorNepDiag::InvalidCount;
+    // A walk may meet a face twice (a chain that turns round a block of
+    // faces comes back into one): each face is rebuilt once, so the faces
+    // are counted and paired once each, at their first place in the list.
+    QorListPtrQorNepFace distinct;
+    {
+      QorNepHashTable listed(faces->Size());
+      for (int k = 1; k <= faces->Size(); ++k) {
+        const int added = listed.Insert((*faces)[k]);
+        if (added < 0) return QorNepDiag::NullObject;
+        if (added == 1) distinct.Append((*faces)[k]);
+      }
+    }
+    if (!_ClosedSubsets.Test(i - 1) && distinct.Size() != newFaces.Size()) return QorNepDiag::InvalidCount;
     // The faces were rebuilt in the order the subset lists them: the k-th
     // new face replaces the k-th face.
-    const int paired = std::min(faces->Size(), newFaces.Size());
+    const int paired = std::min(distinct.Size(), newFaces.Size());
     for (int k = 1; k <= paired; ++k)
-      if (_RebuiltFaces.Insert((*faces)[k], newFaces[k]) < 0) return QorNepDiag::NullObject;
+      if (_RebuiltFaces.Insert(distinct[k], newFaces[k]) < 0) return QorNepDiag::NullObject;
   }
 
   out << "\nTraitement des vertex de fin de subset\n";

@@ -370,3 +370,99 @@ TEST(BevelEdgesOperator, SplitEdgesKeepTheirCreases) {
   ASSERT_EQ(QorNepDiag::Success, RunBevel(plain.get(), ListOf({GridEdge(plain.get(), {1, 2, 0}, {2, 2, 0})}))._Diag);
   EXPECT_EQ(0, EdgeBetween(plain.get(), {1, 1.8, 0}, {2, 1.8, 0})->GetSharpness());
 }
+
+// A mesh-editing object that fails at any creation of a run: the run
+// answers with a failure (never a crash or a success), leaves no bevel
+// record on the cells and frees what it made for itself (the sanitizer
+// build sees leaks). Each configuration is run with the failure at every
+// creation of its kind in turn.
+TEST(BevelEdgesOperator, FailingCreationsMidRun) {
+  struct Config {
+    const char* _What;
+    std::function<MeshPtr()> _Mesh;
+    std::function<std::vector<QorNepEdge*>(QorNepMesh*)> _Edges;
+    int _N;
+  };
+  const double pi = std::acos(-1.0);
+  auto spokes = [pi](int iValence, std::vector<int> iWhich) {
+    return [pi, iValence, iWhich](QorNepMesh* iMesh) {
+      std::vector<QorNepEdge*> edges;
+      for (int i : iWhich)
+        edges.push_back(EdgeBetween(iMesh, {0, 0, 0},
+                                    {std::cos(2 * pi * i / iValence), std::sin(2 * pi * i / iValence), 0}));
+      return edges;
+    };
+  };
+  const Config configs[] = {
+      {"grid edge", [] { return MakeGrid(4, 4); },
+       [](QorNepMesh* iMesh) { return std::vector<QorNepEdge*>{EdgeBetween(iMesh, {1, 2, 0}, {2, 2, 0})}; }, 2},
+      {"cube corner", [] { return MakeCube(); },
+       [](QorNepMesh* iMesh) {
+         return std::vector<QorNepEdge*>{EdgeBetween(iMesh, {1, 1, 1}, {-1, 1, 1}), EdgeBetween(iMesh, {1, 1, 1}, {1, -1, 1}),
+                                         EdgeBetween(iMesh, {1, 1, 1}, {1, 1, -1})};
+       },
+       2},
+      {"advanced", [] { return MakeWheel(5); }, spokes(5, {0, 1}), 1},
+      {"n-gon hole", [] { return MakeWheel(5); }, spokes(5, {0, 1, 2, 3, 4}), 2},
+      {"four-sided hole", [] { return MakeWheel(4); }, spokes(4, {0, 1, 2, 3}), 2},
+      {"one face hole", [] { return MakeWheel(5); }, spokes(5, {0, 1, 2}), 1},
+  };
+  for (const Config& config : configs)
+    for (FailingEditor::Kind kind : {FailingEditor::Vertex, FailingEditor::EdgeWithoutEdge, FailingEditor::Face}) {
+      // Up to the number of creations of a whole run: a failure at every
+      // one of them in turn.
+      bool whole = false;
+      for (int after = 0; after < 400 && !whole; ++after) {
+        MeshPtr mesh = config._Mesh();
+        auto* failing = new FailingEditor(kind, after);
+        failing->SetMesh(mesh.get());
+        EditorPtr editor(failing);
+        BevelPtr bevel(QorTavCreateBevelEdgesOperator(mesh.get(), editor.get()));
+        bevel->SetEdgesToBevel(ListOf(config._Edges(mesh.get())), 0.2, config._N);
+        TraceCapture quiet;
+        const QorNepDiag diag = bevel->Run();
+        EXPECT_FALSE(AnyAttributeLeft(mesh.get())) << config._What << ", after " << after;
+        if (diag == QorNepDiag::Success) {
+          // No creation of this kind was left to fail: the run is whole.
+          const int euler = EulerCharacteristic(config._Mesh().get());
+          EXPECT_EQ("", CheckMesh(mesh.get(), &euler)) << config._What;
+          whole = true;
+        }
+      }
+      EXPECT_TRUE(whole) << config._What;
+    }
+}
+
+// Chains whose walk along one side would come back along the other side of
+// one of its edges (a branch ending inside the region a loop of bevelled
+// edges bounds, here outside a square), or into a face lying on the other
+// side of an edge it has walked (a hook whose end turns into the block it
+// winds round), are refused before any edit: 49, traced by the subset walk.
+TEST(BevelEdgesOperator, WalksMeetingBothSidesAreRefused) {
+  struct Case {
+    const char* _What;
+    std::vector<std::pair<Vec, Vec>> _Edges;
+  };
+  const Case cases[] = {
+      {"square with a branch outside",
+       {{{2, 2, 0}, {3, 2, 0}}, {{3, 2, 0}, {3, 3, 0}}, {{3, 3, 0}, {2, 3, 0}}, {{2, 3, 0}, {2, 2, 0}},
+        {{2, 1, 0}, {2, 2, 0}}}},
+      {"hook into its block",
+       {{{1, 3, 0}, {2, 3, 0}}, {{2, 3, 0}, {3, 3, 0}}, {{3, 3, 0}, {3, 2, 0}}, {{3, 2, 0}, {3, 1, 0}},
+        {{3, 1, 0}, {2, 1, 0}}, {{2, 1, 0}, {1, 1, 0}}, {{1, 1, 0}, {1, 2, 0}}, {{1, 2, 0}, {2, 2, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._What);
+    MeshPtr grid = MakeGrid(5, 5);
+    std::vector<QorNepEdge*> edges;
+    for (const auto& ends : c._Edges) edges.push_back(EdgeBetween(grid.get(), ends.first, ends.second));
+    const Snapshot before = Take(grid.get());
+    const Outcome outcome = RunBevel(grid.get(), ListOf(edges));
+    EXPECT_EQ(QorNepDiag::Failed, outcome._Diag);
+    EXPECT_TRUE(before == Take(grid.get()));
+    EXPECT_FALSE(AnyAttributeLeft(grid.get()));
+    EXPECT_EQ(0u, outcome._Kernel.find("@@@@ Erreur dans QorTavBevelEdgesOperatorImpl::GenerateSubset, Diag = " +
+                                       std::string(ToString(QorNepDiag::Failed)) + ", Line = 419\n"))
+        << outcome._Kernel;
+  }
+}

@@ -713,3 +713,63 @@ TEST(BevelGeometry, ApexOfTriangles) {
   ExpectSound(prism.get(), 2);
   ExpectCounts(prism.get(), v0 + 5, f0 + 3, 2);
 }
+
+// A chain round three sides of a block of two faces (a U): its inner walk
+// comes back into the first face from the other end of the block. Each face
+// is rebuilt once, and the U's corners are Advanced vertices whose inner
+// side has one face: on their bisectors at (2.8, 1.2) and (2.8, 1.8).
+// V = 30 - 6 + 6 + 4 + 6 + 8n, F = 20 + 5 (n + 1) + 2 (n + 1) + 2 (n + 1).
+TEST(BevelGeometry, ChainRoundABlock) {
+  for (int n = 0; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    MeshPtr grid = MakeGrid(5, 4);
+    const std::vector<Vec> u = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {3, 2, 0}, {2, 2, 0}, {1, 2, 0}};
+    std::vector<QorNepEdge*> chain;
+    for (std::size_t k = 0; k + 1 < u.size(); ++k) chain.push_back(EdgeBetween(grid.get(), u[k], u[k + 1]));
+    const Outcome outcome = RunBevel(grid.get(), ListOf(chain), Rows(n));
+    ASSERT_EQ(QorNepDiag::Success, outcome._Diag) << outcome._Kernel;
+    ExpectSound(grid.get(), 1);
+    ExpectCounts(grid.get(), 40 + 8 * n, 20 + 9 * (n + 1), 1);
+    for (const Vec& p : {Vec{2.8, 1.2, 0}, Vec{2.8, 1.8, 0}, Vec{2, 1.2, 0}, Vec{2, 0.8, 0}, Vec{2, 1.8, 0},
+                         Vec{2, 2.2, 0}, Vec{3.2, 1, 0}, Vec{3, 0.8, 0}})
+      ExpectVertexAt(grid.get(), p);
+  }
+}
+
+// Random selections of edges on a closed torus and on a grid, at several
+// densities, with every profile: each run either builds a sound mesh of the
+// same Euler characteristic with finite coordinates, or refuses before any
+// edit (chains whose walk would meet a face or an edge from both sides).
+TEST(BevelGeometry, RandomSelectionsAreBevelledOrRefusedWhole) {
+  unsigned int state = 12345u;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % 100u;
+  };
+  int sound = 0;
+  for (int meshKind = 0; meshKind < 2; ++meshKind)
+    for (unsigned int percent : {2u, 5u, 10u})
+      for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE("mesh " + std::to_string(meshKind) + ", " + std::to_string(percent) + "%, run " +
+                     std::to_string(run));
+        MeshPtr mesh = meshKind == 0 ? MakeTorus(30, 20) : MakeGrid(20, 20);
+        const int euler = EulerCharacteristic(mesh.get());
+        std::vector<QorNepEdge*> picked;
+        for (QorNepEdge* edge : Edges(mesh.get()))
+          if (next() < percent) picked.push_back(edge);
+        Options options = Rows(run % 4, run % 3);
+        options._Distance = 0.05;
+        const Snapshot before = Take(mesh.get());
+        const Outcome outcome = RunBevel(mesh.get(), ListOf(picked), options);
+        EXPECT_FALSE(AnyAttributeLeft(mesh.get()));
+        if (outcome._Diag == QorNepDiag::Success) {
+          ExpectSound(mesh.get(), euler);
+          ++sound;
+        } else {
+          EXPECT_TRUE(outcome._Diag == QorNepDiag::Failed || outcome._Diag == QorNepDiag::InvalidCount)
+              << outcome._Kernel;
+          EXPECT_TRUE(before == Take(mesh.get()));
+        }
+      }
+  EXPECT_GT(sound, 40);
+}
