@@ -8,18 +8,17 @@
 #include "QorTavMeshTopoModifOperator.h"
 
 #include "QorNepEdge.h"
-#include "QorNepFace.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
 #include "QorWekOutputCapture.h"
 
+#include "BenchMeshes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -34,52 +33,30 @@ QorNepDiag Bevel(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iEditor, const 
   return bevel->Run();
 }
 
-// A torus of iU x iV quads of major radius iMajor and tube radius iMinor.
-// Vertex (i, j) at angles 2 pi i / iU and 2 pi j / iV; edges made vertex by
-// vertex, the one along the ring, (i, j) -> (i + 1, j), before the one
-// across it, so that edge (i, 0) -> (i + 1, 0) is at position 2 i + 1 of
-// the mesh's list.
-QorNepMesh* BuildSizedTorus(int iU, int iV, double iMajor, double iMinor) {
-  QorNepMesh* mesh = QorNepCreateMesh();
+// The library's benchmark torus (radii 3 and 1) scaled by iScale about its
+// centre. Its edges are made vertex by vertex, the one along the ring,
+// (i, j) -> (i + 1, j), before the one across it: edge (i, 0) -> (i + 1, 0)
+// is at position 2 i + 1 of the mesh's list.
+QorNepMesh* BuildScaledTorus(int iU, int iV, double iScale) {
+  QorNepMesh* mesh = QorBench::BuildTorus(iU, iV);
   if (!mesh) return nullptr;
-  const double pi = std::acos(-1.0);
-  auto at = [iU, iV](int i, int j) { return static_cast<std::size_t>(((j + iV) % iV) * iU + (i + iU) % iU); };
-  std::vector<QorNepVertex*> v(static_cast<std::size_t>(iU) * iV);
-  for (int j = 0; j < iV; ++j)
-    for (int i = 0; i < iU; ++i) {
-      const double a = 2 * pi * i / iU, b = 2 * pi * j / iV;
-      const double r = iMajor + iMinor * std::cos(b);
-      const double p[3] = {r * std::cos(a), r * std::sin(a), iMinor * std::sin(b)};
-      v[at(i, j)] = mesh->CreateVertex(p);
-    }
-  std::vector<QorNepEdge*> along(v.size()), across(v.size());
-  for (int j = 0; j < iV; ++j)
-    for (int i = 0; i < iU; ++i) {
-      along[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i + 1, j)]);
-      across[at(i, j)] = mesh->CreateEdge(v[at(i, j)], v[at(i, j + 1)]);
-    }
-  QorListPtrQorNepEdge loop;
-  for (int j = 0; j < iV; ++j)
-    for (int i = 0; i < iU; ++i) {
-      loop.RemoveAll();
-      loop.Append(along[at(i, j)]);
-      loop.Append(across[at(i + 1, j)]);
-      loop.Append(along[at(i, j + 1)]);
-      loop.Append(across[at(i, j)]);
-      mesh->CreateFace(loop);
-    }
+  const QorListPtrQorNepVertex& vertices = *mesh->GetVertices();
+  for (int i = 1; i <= vertices.Size(); ++i) {
+    const double* p = vertices[i]->GetCoordinates();
+    const double scaled[3] = {iScale * p[0], iScale * p[1], iScale * p[2]};
+    vertices[i]->SetCoordinates(scaled);
+  }
   return mesh;
 }
 
-// Every edge of the outer equator of an n x 4 torus whose ring edges have
-// length 1 whatever n (major radius n / (2 pi) - 1, tube radius 1).
+// Every edge of the outer equator (radius 4) of an n x 4 torus scaled so
+// that those edges have length 1 whatever n.
 void BM_BevelClosedRing(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   QorWekOutputCapture dumps;
   for (auto _ : state) {
     state.PauseTiming();
-    const double pi = std::acos(-1.0);
-    QorNepMesh* mesh = BuildSizedTorus(n, 4, n / (2 * pi) - 1.0, 1.0);
+    QorNepMesh* mesh = BuildScaledTorus(n, 4, n / (8 * std::acos(-1.0)));
     QorTavMeshTopoModifOperator* editor = mesh ? QorTavCreateMeshTopoModifOperator(mesh) : nullptr;
     if (!editor) {
       state.SkipWithError("no torus");
@@ -106,16 +83,15 @@ void BM_BevelClosedRing(benchmark::State& state) {
 BENCHMARK(BM_BevelClosedRing)->ArgName("ring_edges")->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 
 // A random one percent of the edges of an n x n torus (n^2 faces), drawn
-// with a fixed seed. The tube's edges have length 1 whatever n (tube radius
-// n / (2 pi), major radius three times that).
+// with a fixed seed, scaled so that the tube's edges have length 1 whatever
+// n.
 void BM_BevelRandomPercent(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   QorWekOutputCapture dumps;
   long long count = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const double tube = n / (2 * std::acos(-1.0));
-    QorNepMesh* mesh = BuildSizedTorus(n, n, 3 * tube, tube);
+    QorNepMesh* mesh = BuildScaledTorus(n, n, n / (2 * std::acos(-1.0)));
     QorTavMeshTopoModifOperator* editor = mesh ? QorTavCreateMeshTopoModifOperator(mesh) : nullptr;
     if (!editor) {
       state.SkipWithError("no torus");

@@ -56,10 +56,10 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderAdvancedVertices()
   const int n = _NbIntermediateVertices;
   std::ostream& out = QorWekOutput::GetOut();
   for (int i = _BevelVertices.Size(); i >= 1; --i) {
-    QorNepVertex* vertex = _BevelVertices[i];
-    if (!vertex) return QorNepDiag::NullVertex;
-    QorTavBEOVertexAttribute* attribute = VertexAttribute(vertex);
-    if (!attribute) return QorNepDiag::NullObject;
+    QorNepVertex* vertex = nullptr;
+    QorTavBEOVertexAttribute* attribute = nullptr;
+    const QorNepDiag found = BevelVertexAt(i, vertex, attribute);
+    if (found != QorNepDiag::Success) return found;
     if (attribute->_Type != QorTavBEOVertexType::Advanced) continue;
     if (_TraceMode)
       out << "\tTraitement du vertex 'Advanced' #" << vertex->GetTag() << "\n"
@@ -120,8 +120,6 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderAdvancedVertices()
     Path left = pathA;
     int s = 1;
     QorNepDiag diag = QorNepDiag::Success;
-    QorListPtrQorNepEdge loop;
-    QorNepFace* face = nullptr;
     QorNepEdge* leftEdge = n == 0 ? pathA._Edges[0] : nullptr;
     for (int c = 0; c <= nl - 2 && diag == QorNepDiag::Success; ++c) {
       const bool triangle = c < h || c > h + ns - 2;
@@ -147,12 +145,8 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderAdvancedVertices()
           diag = QorNepDiag::NullEdge;
           break;
         }
-        loop.RemoveAll();
-        loop.Append(leftEdge);
-        if (!triangle) loop.Append(shortCorner);
-        loop.Append(rightEdge);
-        loop.Append(longCorner);
-        diag = CreateBevelFace(loop, face);
+        diag = triangle ? CreateBevelFace(leftEdge, rightEdge, longCorner)
+                        : CreateBevelFace(leftEdge, shortCorner, rightEdge, longCorner);
         leftEdge = rightEdge;
         s = sNext;
         continue;
@@ -186,30 +180,13 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderAdvancedVertices()
       }
       // rungs[k + 1] is rung k.
       if (triangle) {
-        if (diag == QorNepDiag::Success) {
-          loop.RemoveAll();
-          loop.Append(left.Edge(0));
-          loop.Append(right.Edge(0));
-          loop.Append(rungs[1]);
-          diag = CreateBevelFace(loop, face);
-        }
-        for (int k = 1; k <= n && diag == QorNepDiag::Success; ++k) {
-          loop.RemoveAll();
-          loop.Append(left.Edge(k));
-          loop.Append(rungs[k]);
-          loop.Append(right.Edge(k));
-          loop.Append(k == n ? longCorner : rungs[k + 1]);
-          diag = CreateBevelFace(loop, face);
-        }
+        if (diag == QorNepDiag::Success) diag = CreateBevelFace(left.Edge(0), right.Edge(0), rungs[1]);
+        for (int k = 1; k <= n && diag == QorNepDiag::Success; ++k)
+          diag = CreateBevelFace(left.Edge(k), rungs[k], right.Edge(k), k == n ? longCorner : rungs[k + 1]);
       } else {
-        for (int k = 0; k <= n && diag == QorNepDiag::Success; ++k) {
-          loop.RemoveAll();
-          loop.Append(left.Edge(k));
-          loop.Append(k == 0 ? shortCorner : rungs[k]);
-          loop.Append(right.Edge(k));
-          loop.Append(k < n ? rungs[k + 1] : longCorner);
-          diag = CreateBevelFace(loop, face);
-        }
+        for (int k = 0; k <= n && diag == QorNepDiag::Success; ++k)
+          diag = CreateBevelFace(left.Edge(k), k == 0 ? shortCorner : rungs[k], right.Edge(k),
+                                 k < n ? rungs[k + 1] : longCorner);
       }
       left.Free();
       left = right;

@@ -56,10 +56,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderEdgesToBevel() {
   if (!_MeshTopoModif) return QorNepDiag::OperatorMissing;
   const int n = _NbIntermediateVertices;
   for (int i = 1; i <= _EdgesToBevelHT.GetNbElements(); ++i) {
-    void* key = nullptr;
-    void* value = nullptr;
-    _EdgesToBevelHT.GetElem(i, key, value);
-    QorNepEdge* edge = static_cast<QorNepEdge*>(key);
+    QorNepEdge* edge = EdgeToBevelAt(i);
     if (!edge) return QorNepDiag::NullEdge;
     const QorTavBEOEdgeAttribute* edgeAttribute = EdgeAttribute(edge);
     if (!edgeAttribute) return QorNepDiag::NullObject;
@@ -115,14 +112,8 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderEdgesToBevel() {
     const bool reversed[2] = {!IsEndOf(p1[0], a), !IsEndOf(p1[1], a)};
     auto pathEdge = [&](int iX, int iK) { return across[iX][reversed[iX] ? n - iK : iK]; };
     auto pathVertex = [&](int iX, int iK) { return inner[iX][reversed[iX] ? n - 1 - iK : iK]; };
-    QorListPtrQorNepEdge loop;
-    QorNepFace* face = nullptr;
     if (n == 0) {
-      loop.Append(a);
-      loop.Append(pathEdge(0, 0));
-      loop.Append(b);
-      loop.Append(pathEdge(1, 0));
-      const QorNepDiag diag = CreateBevelFace(loop, face);
+      const QorNepDiag diag = CreateBevelFace(a, pathEdge(0, 0), b, pathEdge(1, 0));
       if (diag != QorNepDiag::Success) return diag;
       continue;
     }
@@ -135,14 +126,8 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderEdgesToBevel() {
       if (!along[k]) diag = QorNepDiag::NullEdge;
     }
     // n + 1 rows of quadrangles from a to b.
-    for (int k = 0; k <= n && diag == QorNepDiag::Success; ++k) {
-      loop.RemoveAll();
-      loop.Append(k == 0 ? a : along[k - 1]);
-      loop.Append(pathEdge(0, k));
-      loop.Append(k == n ? b : along[k]);
-      loop.Append(pathEdge(1, k));
-      diag = CreateBevelFace(loop, face);
-    }
+    for (int k = 0; k <= n && diag == QorNepDiag::Success; ++k)
+      diag = CreateBevelFace(k == 0 ? a : along[k - 1], pathEdge(0, k), k == n ? b : along[k], pathEdge(1, k));
     delete[] along;
     if (diag != QorNepDiag::Success) return diag;
   }
@@ -205,10 +190,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::ComputeSubsetIDForExtremityVertices() {
   // with subset 0: they take the subset numbers of the side edges ending on
   // them.
   for (int i = 1; i <= _ExtremityVerticesHT.GetNbElements(); ++i) {
-    void* key = nullptr;
-    void* value = nullptr;
-    _ExtremityVerticesHT.GetElem(i, key, value);
-    QorNepVertex* vertex = static_cast<QorNepVertex*>(key);
+    QorNepVertex* vertex = ExtremityAt(i);
     if (!vertex) return QorNepDiag::NullObject;
     QorTavBEOVertexAttribute* attribute = VertexAttribute(vertex);
     if (!attribute) return QorNepDiag::NullObject;
@@ -247,10 +229,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderExtremityVertices(
   if (!_MeshTopoModif) return QorNepDiag::OperatorMissing;
   const int n = _NbIntermediateVertices;
   for (int i = 1; i <= _ExtremityVerticesHT.GetNbElements(); ++i) {
-    void* key = nullptr;
-    void* value = nullptr;
-    _ExtremityVerticesHT.GetElem(i, key, value);
-    QorNepVertex* vertex = static_cast<QorNepVertex*>(key);
+    QorNepVertex* vertex = ExtremityAt(i);
     if (!vertex) return QorNepDiag::NullVertex;
     QorTavBEOVertexAttribute* attribute = VertexAttribute(vertex);
     if (!attribute) return QorNepDiag::NullObject;
@@ -331,10 +310,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderExtremityVertices(
       if (n == 0) {
         QorNepEdge* base = _Mesh->GetEdge(p2, p1);
         if (!base) return QorNepDiag::NullEdge;
-        loop.Append(toP1);
-        loop.Append(toP2);
-        loop.Append(base);
-        const QorNepDiag diag = CreateBevelFace(loop, face);
+        const QorNepDiag diag = CreateBevelFace(toP1, toP2, base);
         if (diag != QorNepDiag::Success) return diag;
       } else {
         QorListPtrQorNepEdge spokes;
@@ -345,11 +321,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderExtremityVertices(
           spokes.Append(spoke);
         }
         for (int j = 0; j <= n; ++j) {
-          loop.RemoveAll();
-          loop.Append(j == 0 ? toP1 : spokes[j]);
-          loop.Append(j == n ? toP2 : spokes[j + 1]);
-          loop.Append(across[j]);
-          const QorNepDiag diag = CreateBevelFace(loop, face);
+          const QorNepDiag diag = CreateBevelFace(j == 0 ? toP1 : spokes[j], j == n ? toP2 : spokes[j + 1], across[j]);
           if (diag != QorNepDiag::Success) return diag;
         }
       }
@@ -441,10 +413,10 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::ComputeVerticesPath(QorNepVertex* iFrom
 QorNepDiag QorTavBevelEdgesOperatorImpl::CreatePatternsForStandardAndOpenedExtremityVertices() {
   if (_NbIntermediateVertices <= 0) return QorNepDiag::Success;
   for (int i = _BevelVertices.Size(); i >= 1; --i) {
-    const QorNepVertex* vertex = _BevelVertices[i];
-    if (!vertex) return QorNepDiag::NullVertex;
-    QorTavBEOVertexAttribute* attribute = VertexAttribute(vertex);
-    if (!attribute) return QorNepDiag::NullObject;
+    QorNepVertex* vertex = nullptr;
+    QorTavBEOVertexAttribute* attribute = nullptr;
+    const QorNepDiag found = BevelVertexAt(i, vertex, attribute);
+    if (found != QorNepDiag::Success) return found;
     const bool standard = attribute->_Type == QorTavBEOVertexType::Standard;
     const bool borderEnd = attribute->_Type == QorTavBEOVertexType::Extremity && attribute->IsOnBorder();
     if (!standard && !borderEnd) continue;
@@ -465,10 +437,10 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::DEBUG_CheckPatternExistency() {
   if (_NbIntermediateVertices <= 0) return QorNepDiag::Success;
   int missing = 0;
   for (int i = _BevelVertices.Size(); i >= 1; --i) {
-    const QorNepVertex* vertex = _BevelVertices[i];
-    if (!vertex) return QorNepDiag::NullVertex;
-    const QorTavBEOVertexAttribute* attribute = VertexAttribute(vertex);
-    if (!attribute) return QorNepDiag::NullObject;
+    QorNepVertex* vertex = nullptr;
+    QorTavBEOVertexAttribute* attribute = nullptr;
+    const QorNepDiag found = BevelVertexAt(i, vertex, attribute);
+    if (found != QorNepDiag::Success) return found;
     if (attribute->GetPatterns().Size() != 0) continue;
     QorWekOutput::GetOut() << "@@@@ Erreur : pas de pattern pour le vertex #" << vertex->GetTag() << " type "
                            << QorTavBEOVertexAttribute::GetTypeName(static_cast<int>(attribute->_Type)) << "\n";

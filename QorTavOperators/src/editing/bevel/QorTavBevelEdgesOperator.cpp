@@ -126,10 +126,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::RunSteps() {
 
 QorNepDiag QorTavBevelEdgesOperatorImpl::AddSharpnessOnNewSideEdges() {
   for (int i = 1; i <= _EdgesToBevelHT.GetNbElements(); ++i) {
-    void* key = nullptr;
-    void* value = nullptr;
-    _EdgesToBevelHT.GetElem(i, key, value);
-    QorNepEdge* edge = static_cast<QorNepEdge*>(key);
+    QorNepEdge* edge = EdgeToBevelAt(i);
     if (!edge) return QorNepDiag::NullEdge;
     QorTavBEOEdgeAttribute* attribute = EdgeAttribute(edge);
     if (!attribute) return QorNepDiag::NullObject;
@@ -152,10 +149,10 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::UpdateMesh() {
   // one reference each keeps them.
   if (_NbIntermediateVertices > 0) {
     for (int i = _BevelVertices.Size(); i >= 1; --i) {
-      QorNepVertex* vertex = _BevelVertices[i];
-      if (!vertex) return QorNepDiag::NullVertex;
-      QorTavBEOVertexAttribute* attribute = VertexAttribute(vertex);
-      if (!attribute) return QorNepDiag::NullObject;
+      QorNepVertex* vertex = nullptr;
+      QorTavBEOVertexAttribute* attribute = nullptr;
+      const QorNepDiag diag = BevelVertexAt(i, vertex, attribute);
+      if (diag != QorNepDiag::Success) return diag;
       if (!_VertexAttributes.Append(attribute)) return QorNepDiag::NullObject;
       attribute->AddRef();
     }
@@ -255,6 +252,31 @@ void QorTavBevelEdgesOperatorImpl::ReleaseBevelAttributes() {
   _VertexAttributes.RemoveAll();
 }
 
+QorNepEdge* QorTavBevelEdgesOperatorImpl::EdgeToBevelAt(int iIndex, int* oPosition) const {
+  void* key = nullptr;
+  void* value = nullptr;
+  _EdgesToBevelHT.GetElem(iIndex, key, value);
+  if (oPosition) *oPosition = static_cast<int>(reinterpret_cast<std::intptr_t>(value));
+  return static_cast<QorNepEdge*>(key);
+}
+
+QorNepVertex* QorTavBevelEdgesOperatorImpl::ExtremityAt(int iIndex, int* oNumber) const {
+  void* key = nullptr;
+  void* value = nullptr;
+  _ExtremityVerticesHT.GetElem(iIndex, key, value);
+  if (oNumber) *oNumber = static_cast<int>(reinterpret_cast<std::intptr_t>(value));
+  return static_cast<QorNepVertex*>(key);
+}
+
+QorNepDiag QorTavBevelEdgesOperatorImpl::BevelVertexAt(int iIndex, QorNepVertex*& oVertex,
+                                                       QorTavBEOVertexAttribute*& oAttribute) const {
+  oVertex = _BevelVertices[iIndex];
+  oAttribute = VertexAttribute(oVertex);
+  if (!oVertex) return QorNepDiag::NullVertex;
+  if (!oAttribute) return QorNepDiag::NullObject;
+  return QorNepDiag::Success;
+}
+
 bool QorTavBevelEdgesOperatorImpl::IsEdgeToBevel(const QorNepEdge* iEdge) const {
   return iEdge && _EdgesToBevelHT.Contains(const_cast<QorNepEdge*>(iEdge));
 }
@@ -326,6 +348,17 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFace(QorListPtrQorNepEdge& i
   if (diag != QorNepDiag::Success) return QorTavBevelTraceCreateFace(diag);
   if (!oFace) return QorTavBevelTraceCreateFace(QorNepDiag::NullFace);
   return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFace(QorNepEdge* iA, QorNepEdge* iB, QorNepEdge* iC,
+                                                         QorNepEdge* iD) {
+  QorListPtrQorNepEdge loop;
+  loop.Append(iA);
+  loop.Append(iB);
+  loop.Append(iC);
+  if (iD) loop.Append(iD);
+  QorNepFace* face = nullptr;
+  return CreateBevelFace(loop, face);
 }
 
 QorNepDiag QorTavBevelEdgesOperatorImpl::AddPathPattern(QorTavBEOVertexAttribute* iAttribute, QorNepVertex* iFirst,

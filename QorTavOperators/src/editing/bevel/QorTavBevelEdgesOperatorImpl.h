@@ -32,6 +32,8 @@
 #include "QorTavBevelEdgesOperator.h"
 #include "editing/bevel/QorTavBEOAttributes.h"
 
+#include <vector>
+
 class QorNepEdge;
 class QorNepFace;
 class QorNepVertex;
@@ -153,10 +155,25 @@ private:
   // geometry around the touched vertices, chain ends on the border.
   QorNepDiag CheckTouchedGeometry(const QorNepHashTable& iTouched) const;
   QorNepDiag CheckBorderChainEnds() const;
+  // The hole at a Multiple vertex with one new vertex per side, of three or
+  // four sides: ordered, then one face, or a grid of cells placed by a
+  // triangular or quadrangular patch.
+  QorNepDiag FillHoleWithGrid(QorNepVertex* iVertex, QorTavBEOVertexAttribute* iAttribute,
+                              QorListPtrQorNepEdge& iVertexEdges, int iSides);
+  // One face on the edges joining consecutive corners (the last to the
+  // first).
+  QorNepDiag CreatePolygonFace(const std::vector<QorNepVertex*>& iCorners);
   // Takes the bevel's attributes off every cell that received one.
   void ReleaseBevelAttributes();
 
   // Lookups.
+  // The entries of the two tables by 1-based position in insertion order,
+  // null outside; with their number or position when asked.
+  QorNepEdge* EdgeToBevelAt(int iIndex, int* oPosition = nullptr) const;
+  QorNepVertex* ExtremityAt(int iIndex, int* oNumber = nullptr) const;
+  // The bevel vertex at a position of _BevelVertices and its record: 54
+  // without the vertex, 50 without the record.
+  QorNepDiag BevelVertexAt(int iIndex, QorNepVertex*& oVertex, QorTavBEOVertexAttribute*& oAttribute) const;
   bool IsEdgeToBevel(const QorNepEdge* iEdge) const;
   bool IsExtremity(const QorNepVertex* iVertex) const;
   // 1-based position of an edge to bevel, 0 for any other edge.
@@ -180,11 +197,30 @@ private:
   QorNepDiag TurnAboutVertex(QorNepVertex* iVertex, QorNepEdge* iStartEdge, QorNepFace* iStartFace, bool iForward,
                              QorListPtrQorNepEdge& oFanEdges, QorListPtrQorNepFace& oFanFaces,
                              QorNepHashTable* ioFacesToRebuild, QorNepFace*& oLastFace) const;
+  // A fan being split: the vertex, the fan's two end edges, the vertex's
+  // record and its position.
+  struct Fan {
+    QorNepVertex* _Vertex = nullptr;
+    QorNepEdge* _First = nullptr;
+    QorNepEdge* _Last = nullptr;
+    QorTavBEOVertexAttribute* _Attribute = nullptr;
+    const double* _Position = nullptr;
+  };
+  // The common start of the vertex builders; the two end edges are put
+  // among the edges to split.
+  QorNepDiag StartFan(QorNepVertex* iVertex, const QorListPtrQorNepEdge& iFanEdges, QorNepHashTable& ioEdgesToSplit,
+                      Fan& oFan) const;
+  // A new vertex iLength along the unit direction from the fan's vertex
+  // (29 when that is not a finite point), traced in trace mode.
+  QorNepDiag CreateOffsetVertex(const Fan& iFan, const QorMathVector& iDirection, double iLength,
+                                QorNepVertex*& oVertex);
   // A new face on the loop, turned so that it runs each of its edges that
   // already has a face the other way from that face: the bevel makes its
   // faces from edge loops whose direction it does not control. A failure is
   // written to the modeler's stream.
   QorNepDiag CreateBevelFace(QorListPtrQorNepEdge& ioLoop, QorNepFace*& oFace);
+  // The same for the loop of these three or four edges (iD null: three).
+  QorNepDiag CreateBevelFace(QorNepEdge* iA, QorNepEdge* iB, QorNepEdge* iC, QorNepEdge* iD = nullptr);
   // The linear placement pattern of a path [first, inner vertices, second],
   // with the normals the attribute records for both ends (50 when one is
   // missing or memory runs out). The inner vertices are read from the end

@@ -213,10 +213,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CheckBorderChainEnds() const {
   // as one face: with more faces between the edge and the border the faces
   // of that side could not be paired with the subset's.
   for (int i = 1; i <= _ExtremityVerticesHT.GetNbElements(); ++i) {
-    void* key = nullptr;
-    void* value = nullptr;
-    _ExtremityVerticesHT.GetElem(i, key, value);
-    QorNepVertex* vertex = static_cast<QorNepVertex*>(key);
+    QorNepVertex* vertex = ExtremityAt(i);
     if (!vertex) return QorNepDiag::NullVertex;
     if (vertex->IsInternal()) continue;
     QorNepEdge* edge = GetFirstEdgeToBevel(vertex);
@@ -239,10 +236,10 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::DumpVertexTypes() {
   std::ostream& out = QorWekOutput::GetOut();
   out << "\n----- Dump du type des vertex :\n";
   for (int i = _BevelVertices.Size(); i >= 1; --i) {
-    const QorNepVertex* vertex = _BevelVertices[i];
-    if (!vertex) return QorNepDiag::NullVertex;
-    const QorTavBEOVertexAttribute* attribute = VertexAttribute(vertex);
-    if (!attribute) return QorNepDiag::NullObject;
+    QorNepVertex* vertex = nullptr;
+    QorTavBEOVertexAttribute* attribute = nullptr;
+    const QorNepDiag found = BevelVertexAt(i, vertex, attribute);
+    if (found != QorNepDiag::Success) return found;
     const int type = static_cast<int>(attribute->_Type);
     out << "V #" << vertex->GetTag() << "  "
         << (type >= 0 && type <= 4 ? QorTavBEOVertexAttribute::GetTypeName(type) : " ???? ") << "\n";

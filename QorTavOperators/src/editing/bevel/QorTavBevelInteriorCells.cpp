@@ -69,9 +69,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::BuildInteriorRingOfCellsWithTriangularP
                                      {iEdges[2], iEdges[3], spokes[1], spokes[0]},
                                      {spokes[1], iEdges[4], iEdges[5], spokes[2]}};
     for (const auto& quad : quads) {
-      loop.RemoveAll();
-      for (QorNepEdge* edge : quad) loop.Append(edge);
-      const QorNepDiag diag = CreateBevelFace(loop, face);
+      const QorNepDiag diag = CreateBevelFace(quad[0], quad[1], quad[2], quad[3]);
       if (diag != QorNepDiag::Success) return diag;
     }
     return QorNepDiag::Success;
@@ -140,12 +138,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::BuildInteriorRingOfCellsWithTriangularP
   for (int j = 0; j < 3; ++j) {
     // The corner quadrangle at corner j.
     const int before = (j + 2) % 3;
-    loop.RemoveAll();
-    loop.Append(boundaryEdge(j, 0));
-    loop.Append(spoke(j, 0));
-    loop.Append(spoke(before, iN - 1));
-    loop.Append(boundaryEdge(before, iN));
-    QorNepDiag diag = CreateBevelFace(loop, face);
+    QorNepDiag diag = CreateBevelFace(boundaryEdge(j, 0), spoke(j, 0), spoke(before, iN - 1), boundaryEdge(before, iN));
     if (diag != QorNepDiag::Success) return diag;
     // One quadrangle per remaining boundary edge of side j.
     for (int i = 0; i <= iN - 2; ++i) {
@@ -153,12 +146,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::BuildInteriorRingOfCellsWithTriangularP
       CreateEdge(ringVertex(j, i), ringVertex(j, i + 1), ringEdge);
       if (!ringEdge) return QorNepDiag::NullEdge;
       ring.Append(ringEdge);
-      loop.RemoveAll();
-      loop.Append(boundaryEdge(j, i + 1));
-      loop.Append(spoke(j, i + 1));
-      loop.Append(ringEdge);
-      loop.Append(spoke(j, i));
-      diag = CreateBevelFace(loop, face);
+      diag = CreateBevelFace(boundaryEdge(j, i + 1), spoke(j, i + 1), ringEdge, spoke(j, i));
       if (diag != QorNepDiag::Success) return diag;
     }
   }
@@ -229,16 +217,9 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::BuildInteriorRingOfCellsWithQuadPattern
         CreateEdge(at(r, c), at(r + 1, c), column(c, r));
       if (!column(c, r)) return QorNepDiag::NullEdge;
     }
-  QorListPtrQorNepEdge loop;
-  QorNepFace* face = nullptr;
   for (int r = 0; r <= iN; ++r)
     for (int c = 0; c <= iN; ++c) {
-      loop.RemoveAll();
-      loop.Append(row(r, c));
-      loop.Append(column(c + 1, r));
-      loop.Append(row(r + 1, c));
-      loop.Append(column(c, r));
-      const QorNepDiag diag = CreateBevelFace(loop, face);
+      const QorNepDiag diag = CreateBevelFace(row(r, c), column(c + 1, r), row(r + 1, c), column(c, r));
       if (diag != QorNepDiag::Success) return diag;
     }
   return QorNepDiag::Success;
@@ -283,12 +264,9 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::BuildInteriorRingOfCellsWithNGonPattern
     // Corner j lies between the edge arriving from the previous side's
     // middle and the edge leaving towards its own side's middle.
     for (int j = 0; j < k; ++j) {
-      loop.RemoveAll();
-      loop.Append(iEdges[2 * j + 1]);
-      loop.Append(spokes[static_cast<std::size_t>(j)]);
-      loop.Append(spokes[static_cast<std::size_t>((j + k - 1) % k)]);
-      loop.Append(iEdges[j == 0 ? 2 * k : 2 * j]);
-      const QorNepDiag diag = CreateBevelFace(loop, face);
+      const QorNepDiag diag = CreateBevelFace(iEdges[2 * j + 1], spokes[static_cast<std::size_t>(j)],
+                                              spokes[static_cast<std::size_t>((j + k - 1) % k)],
+                                              iEdges[j == 0 ? 2 * k : 2 * j]);
       if (diag != QorNepDiag::Success) return diag;
     }
     return QorNepDiag::Success;
@@ -338,24 +316,14 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::BuildInteriorRingOfCellsWithNGonPattern
     const int before = (j + k - 1) % k;
     // The corner quadrangle: corner j, the first inner vertex of side j, the
     // shared ring vertex and the last inner vertex of the side before.
-    loop.RemoveAll();
-    loop.Append(boundaryEdge(j, 0));
-    loop.Append(spoke(j, 0));
-    loop.Append(spoke(before, iN - 1));
-    loop.Append(boundaryEdge(before, iN));
-    QorNepDiag diag = CreateBevelFace(loop, face);
+    QorNepDiag diag = CreateBevelFace(boundaryEdge(j, 0), spoke(j, 0), spoke(before, iN - 1), boundaryEdge(before, iN));
     if (diag != QorNepDiag::Success) return diag;
     for (int i = 1; i < iN; ++i) {
       QorNepEdge* ringEdge = nullptr;
       CreateEdge(ringVertex(j, i - 1), ringVertex(j, i), ringEdge);
       if (!ringEdge) return QorNepDiag::NullEdge;
       ring.Append(ringEdge);
-      loop.RemoveAll();
-      loop.Append(boundaryEdge(j, i));
-      loop.Append(spoke(j, i));
-      loop.Append(ringEdge);
-      loop.Append(spoke(j, i - 1));
-      diag = CreateBevelFace(loop, face);
+      diag = CreateBevelFace(boundaryEdge(j, i), spoke(j, i), ringEdge, spoke(j, i - 1));
       if (diag != QorNepDiag::Success) return diag;
     }
   }

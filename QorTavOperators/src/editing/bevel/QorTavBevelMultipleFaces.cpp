@@ -78,10 +78,10 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderMultipleVertices()
   if (!_MeshTopoModif) return QorNepDiag::OperatorMissing;
   std::ostream& out = QorWekOutput::GetOut();
   for (int i = _BevelVertices.Size(); i >= 1; --i) {
-    QorNepVertex* vertex = _BevelVertices[i];
-    if (!vertex) return QorNepDiag::NullVertex;
-    QorTavBEOVertexAttribute* attribute = VertexAttribute(vertex);
-    if (!attribute) return QorNepDiag::NullObject;
+    QorNepVertex* vertex = nullptr;
+    QorTavBEOVertexAttribute* attribute = nullptr;
+    const QorNepDiag found = BevelVertexAt(i, vertex, attribute);
+    if (found != QorNepDiag::Success) return found;
     if (attribute->_Type != QorTavBEOVertexType::Multiple) continue;
     const int nbNew = attribute->GetNbNewVertices();
     if (_TraceMode)
@@ -159,84 +159,67 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::GetAndOrderNewCellsAroundMultipleVertex
 
 QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderMultipleVertices_Case3(
     QorNepVertex* iVertex, QorTavBEOVertexAttribute* iAttribute, QorListPtrQorNepEdge& iVertexEdges) {
+  return FillHoleWithGrid(iVertex, iAttribute, iVertexEdges, 3);
+}
+
+QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderMultipleVertices_Case4(
+    QorNepVertex* iVertex, QorTavBEOVertexAttribute* iAttribute, QorListPtrQorNepEdge& iVertexEdges) {
+  return FillHoleWithGrid(iVertex, iAttribute, iVertexEdges, 4);
+}
+
+QorNepDiag QorTavBevelEdgesOperatorImpl::FillHoleWithGrid(QorNepVertex* iVertex, QorTavBEOVertexAttribute* iAttribute,
+                                                          QorListPtrQorNepEdge& iVertexEdges, int iSides) {
   if (!iVertex || !iAttribute) return QorNepDiag::NullArgument;
   if (!_Mesh) return QorNepDiag::NoMesh;
   const int n = _NbIntermediateVertices;
-  Polygon polygon(3);
+  const bool triangle = iSides == 3;
+  Polygon polygon(iSides);
   QorNepDiag diag = GetAndOrderNewCellsAroundMultipleVertexForInternalRemeshing(
-      iVertex, iAttribute, iVertexEdges, 3, polygon._Corners.data(), polygon._Reversed.data(), polygon._Edges.data(),
-      polygon._Inner.data());
-  if (diag != QorNepDiag::Success) return Fail(kOrder, diag, 3071);
-  QorListPtrQorNepEdge loop;
-  QorNepFace* face = nullptr;
-  if (n == 0) {
-    for (int j = 0; j < 3; ++j) {
-      QorNepVertex* a = polygon._Corners[static_cast<std::size_t>(j)];
-      QorNepVertex* b = polygon._Corners[static_cast<std::size_t>((j + 1) % 3)];
-      if (!a || !b) return QorNepDiag::NullVertex;
-      QorNepEdge* edge = _Mesh->GetEdge(a, b);
-      if (!edge) return QorNepDiag::NullEdge;
-      loop.Append(edge);
-    }
-    return CreateBevelFace(loop, face);
-  }
+      iVertex, iAttribute, iVertexEdges, iSides, polygon._Corners.data(), polygon._Reversed.data(),
+      polygon._Edges.data(), polygon._Inner.data());
+  if (diag != QorNepDiag::Success) return Fail(kOrder, diag, triangle ? 3071 : 3186);
+  if (n == 0) return CreatePolygonFace(polygon._Corners);
   QorListPtrQorNepVertex vertices;
+  QorListPtrQorNepEdge edges;
   QorRawColldouble u, v;
-  BuildBoundary(polygon, n, vertices, loop, &u, &v);
-  diag = BuildInteriorRingOfCellsWithTriangularPattern(vertices, loop, n, 0, u, v);
-  if (diag != QorNepDiag::Success)
-    return Fail("QorTavBevelEdgesOperatorImpl::BuildInteriorRingOfCellsWithTriangularPattern", diag, 3149);
-  const double* normals[3];
-  for (int j = 0; j < 3; ++j) {
+  BuildBoundary(polygon, n, vertices, edges, &u, &v);
+  if (triangle) {
+    diag = BuildInteriorRingOfCellsWithTriangularPattern(vertices, edges, n, 0, u, v);
+    if (diag != QorNepDiag::Success)
+      return Fail("QorTavBevelEdgesOperatorImpl::BuildInteriorRingOfCellsWithTriangularPattern", diag, 3149);
+  } else {
+    diag = BuildInteriorRingOfCellsWithQuadPattern(vertices, edges, n, u, v);
+    if (diag != QorNepDiag::Success)
+      return Fail("QorTavBevelEdgesOperatorImpl::BuildInteriorRingOfCellsWithQuadPattern", diag, 3259);
+  }
+  const double* normals[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int j = 0; j < iSides; ++j) {
     normals[j] = iAttribute->GetNormal(polygon._Corners[static_cast<std::size_t>(j)]);
     if (!normals[j]) return QorNepDiag::NullObject;
   }
+  const short count = static_cast<short>(n + 2);
   QorTavBEONewVerticesPattern* pattern =
-      new (std::nothrow) QorTavBEONewVerticesTriangularPattern(vertices, static_cast<short>(n + 2), normals, u, v);
+      triangle ? static_cast<QorTavBEONewVerticesPattern*>(
+                     new (std::nothrow) QorTavBEONewVerticesTriangularPattern(vertices, count, normals, u, v))
+               : new (std::nothrow) QorTavBEONewVerticesQuadPattern(vertices, count, normals, u, v);
   if (!pattern || !iAttribute->AddPattern(pattern)) return QorNepDiag::NullObject;
   iAttribute->RemoveAllTransversalPaths();
   return QorNepDiag::Success;
 }
 
-QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderMultipleVertices_Case4(
-    QorNepVertex* iVertex, QorTavBEOVertexAttribute* iAttribute, QorListPtrQorNepEdge& iVertexEdges) {
-  if (!iVertex || !iAttribute) return QorNepDiag::NullArgument;
-  if (!_Mesh) return QorNepDiag::NoMesh;
-  const int n = _NbIntermediateVertices;
-  Polygon polygon(4);
-  QorNepDiag diag = GetAndOrderNewCellsAroundMultipleVertexForInternalRemeshing(
-      iVertex, iAttribute, iVertexEdges, 4, polygon._Corners.data(), polygon._Reversed.data(), polygon._Edges.data(),
-      polygon._Inner.data());
-  if (diag != QorNepDiag::Success) return Fail(kOrder, diag, 3186);
+QorNepDiag QorTavBevelEdgesOperatorImpl::CreatePolygonFace(const std::vector<QorNepVertex*>& iCorners) {
   QorListPtrQorNepEdge loop;
+  const std::size_t k = iCorners.size();
+  for (std::size_t j = 0; j < k; ++j) {
+    QorNepVertex* a = iCorners[j];
+    QorNepVertex* b = iCorners[(j + 1) % k];
+    if (!a || !b) return QorNepDiag::NullVertex;
+    QorNepEdge* edge = _Mesh->GetEdge(a, b);
+    if (!edge) return QorNepDiag::NullEdge;
+    loop.Append(edge);
+  }
   QorNepFace* face = nullptr;
-  if (n == 0) {
-    for (int j = 0; j < 4; ++j) {
-      QorNepVertex* a = polygon._Corners[static_cast<std::size_t>(j)];
-      QorNepVertex* b = polygon._Corners[static_cast<std::size_t>((j + 1) % 4)];
-      if (!a || !b) return QorNepDiag::NullVertex;
-      QorNepEdge* edge = _Mesh->GetEdge(a, b);
-      if (!edge) return QorNepDiag::NullEdge;
-      loop.Append(edge);
-    }
-    return CreateBevelFace(loop, face);
-  }
-  QorListPtrQorNepVertex vertices;
-  QorRawColldouble u, v;
-  BuildBoundary(polygon, n, vertices, loop, &u, &v);
-  diag = BuildInteriorRingOfCellsWithQuadPattern(vertices, loop, n, u, v);
-  if (diag != QorNepDiag::Success)
-    return Fail("QorTavBevelEdgesOperatorImpl::BuildInteriorRingOfCellsWithQuadPattern", diag, 3259);
-  const double* normals[4];
-  for (int j = 0; j < 4; ++j) {
-    normals[j] = iAttribute->GetNormal(polygon._Corners[static_cast<std::size_t>(j)]);
-    if (!normals[j]) return QorNepDiag::NullObject;
-  }
-  QorTavBEONewVerticesPattern* pattern =
-      new (std::nothrow) QorTavBEONewVerticesQuadPattern(vertices, static_cast<short>(n + 2), normals, u, v);
-  if (!pattern || !iAttribute->AddPattern(pattern)) return QorNepDiag::NullObject;
-  iAttribute->RemoveAllTransversalPaths();
-  return QorNepDiag::Success;
+  return CreateBevelFace(loop, face);
 }
 
 QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderMultipleVertices_CaseFullNGon(
@@ -252,19 +235,8 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::CreateBevelFacesUnderMultipleVertices_C
       iVertex, iAttribute, iVertexEdges, k, polygon._Corners.data(), polygon._Reversed.data(), polygon._Edges.data(),
       polygon._Inner.data());
   if (diag != QorNepDiag::Success) return Fail(kOrder, diag, 3676);
+  if (n == 0) return CreatePolygonFace(polygon._Corners);
   QorListPtrQorNepEdge loop;
-  QorNepFace* face = nullptr;
-  if (n == 0) {
-    for (int j = 0; j < k; ++j) {
-      QorNepVertex* a = polygon._Corners[static_cast<std::size_t>(j)];
-      QorNepVertex* b = polygon._Corners[static_cast<std::size_t>((j + 1) % k)];
-      if (!a || !b) return QorNepDiag::NullVertex;
-      QorNepEdge* edge = _Mesh->GetEdge(a, b);
-      if (!edge) return QorNepDiag::NullEdge;
-      loop.Append(edge);
-    }
-    return CreateBevelFace(loop, face);
-  }
   QorListPtrQorNepVertex vertices;
   BuildBoundary(polygon, n, vertices, loop, nullptr, nullptr);
   // The paths bounding the hole are placed first (priority 0); the inner

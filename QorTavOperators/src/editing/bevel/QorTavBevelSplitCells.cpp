@@ -48,32 +48,56 @@ bool UnitVector(const double* iFrom, const QorNepVertex* iTo, QorMathVector& oDi
 
 }  // namespace
 
+QorNepDiag QorTavBevelEdgesOperatorImpl::StartFan(QorNepVertex* iVertex, const QorListPtrQorNepEdge& iFanEdges,
+                                                  QorNepHashTable& ioEdgesToSplit, Fan& oFan) const {
+  if (!iVertex) return QorNepDiag::NullInputVertex;
+  if (!_MeshTopoModif) return QorNepDiag::OperatorMissing;
+  oFan._Vertex = iVertex;
+  oFan._First = iFanEdges[1];
+  oFan._Last = iFanEdges[iFanEdges.Size()];
+  if (!oFan._First || !oFan._Last) return QorNepDiag::NullEdge;
+  if (ioEdgesToSplit.Insert(oFan._First) < 0 || ioEdgesToSplit.Insert(oFan._Last) < 0) return QorNepDiag::NullObject;
+  oFan._Attribute = VertexAttribute(iVertex);
+  if (!oFan._Attribute) return QorNepDiag::NullObject;
+  oFan._Position = iVertex->GetCoordinates();
+  if (!oFan._Position) return QorNepDiag::NullObject;
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorTavBevelEdgesOperatorImpl::CreateOffsetVertex(const Fan& iFan, const QorMathVector& iDirection,
+                                                            double iLength, QorNepVertex*& oVertex) {
+  oVertex = nullptr;
+  double point[3];
+  for (int c = 0; c < 3; ++c) {
+    point[c] = iFan._Position[c] + iLength * iDirection.GetCoord()[c];
+    if (!std::isfinite(point[c])) return QorNepDiag::DegenerateGeometry;
+  }
+  CreateVertex(point, oVertex);
+  if (!oVertex) return QorNepDiag::NullVertex;
+  if (_TraceMode) QorWekOutput::GetOut() << "V" << iFan._Vertex->GetTag() << " --> V" << oVertex->GetTag() << "\n";
+  return QorNepDiag::Success;
+}
+
 QorNepDiag QorTavBevelEdgesOperatorImpl::MoveVertexFromEdges(QorNepVertex* iVertex, QorListPtrQorNepEdge& iFanEdges,
                                                              QorListPtrQorNepFace& iFanFaces, int iSubsetId,
                                                              QorNepHashTable& ioEdgesToSplit,
                                                              QorListPtrQorNepVertex& oNewVertices,
                                                              unsigned char iIsChainVertex) {
   oNewVertices.RemoveAll();
-  if (!iVertex) return QorNepDiag::NullInputVertex;
-  if (!_MeshTopoModif) return QorNepDiag::OperatorMissing;
   const int m = iFanEdges.Size();
-  QorNepEdge* first = iFanEdges[1];
-  QorNepEdge* lastEdge = iFanEdges[m];
-  if (!first || !lastEdge) return QorNepDiag::NullEdge;
-  if (ioEdgesToSplit.Insert(first) < 0 || ioEdgesToSplit.Insert(lastEdge) < 0) return QorNepDiag::NullObject;
-  QorTavBEOVertexAttribute* attribute = VertexAttribute(iVertex);
-  if (!attribute) return QorNepDiag::NullObject;
-  const double* p = iVertex->GetCoordinates();
-  if (!p) return QorNepDiag::NullObject;
-  std::ostream& out = QorWekOutput::GetOut();
+  Fan fan;
+  const QorNepDiag started = StartFan(iVertex, iFanEdges, ioEdgesToSplit, fan);
+  if (started != QorNepDiag::Success) return started;
+  QorNepEdge* first = fan._First;
+  QorNepEdge* lastEdge = fan._Last;
+  QorTavBEOVertexAttribute* attribute = fan._Attribute;
+  const double* p = fan._Position;
 
-  auto createAt = [&](const double* iPoint, QorNepVertex*& oVertex) {
-    for (int c = 0; c < 3; ++c)
-      if (!std::isfinite(iPoint[c])) return QorNepDiag::DegenerateGeometry;
-    CreateVertex(iPoint, oVertex);
-    if (!oVertex) return QorNepDiag::NullVertex;
+  // The new vertex t along the unit direction from the split vertex.
+  auto createAt = [&](const QorMathVector& iDirection, double iLength, QorNepVertex*& oVertex) {
+    const QorNepDiag diag = CreateOffsetVertex(fan, iDirection, iLength, oVertex);
+    if (diag != QorNepDiag::Success) return diag;
     if (!oNewVertices.Append(oVertex)) return QorNepDiag::NullObject;
-    if (_TraceMode) out << "V" << iVertex->GetTag() << " --> V" << oVertex->GetTag() << "\n";
     return QorNepDiag::Success;
   };
   // The bevelled edge that a chain end on the border measures from.
@@ -85,8 +109,12 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::MoveVertexFromEdges(QorNepVertex* iVert
     double point[3];
     const QorNepDiag diag = ComputeBisectorPosition(iVertex, first, lastEdge, _Distance, point);
     if (diag != QorNepDiag::Success) return Fail("QorTavBevelEdgesOperatorImpl::MoveVertexFromEdges", diag, 1186);
+    // On the bisector: from P along the unit direction to the point.
+    QorMathVector dir(point[0] - p[0], point[1] - p[1], point[2] - p[2]);
+    const double reach = dir.Norm();
+    if (reach > 0.0) dir *= 1.0 / reach;
     QorNepVertex* created = nullptr;
-    const QorNepDiag made = createAt(point, created);
+    const QorNepDiag made = createAt(dir, reach, created);
     if (made != QorNepDiag::Success) return made;
     attribute->AddNewVertex(first, created, iSubsetId);
     attribute->AddNewVertex(lastEdge, created, iSubsetId);
@@ -120,10 +148,8 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::MoveVertexFromEdges(QorNepVertex* iVert
         const QorNepDiag diag = MoveVertexFromEdge(iVertex, reference, dir, _Distance, t, 0);
         if (diag != QorNepDiag::Success) return Fail(kMoveVertexFromEdge, diag, 1306);
       }
-      double point[3];
-      for (int c = 0; c < 3; ++c) point[c] = p[c] + t * dir.GetCoord()[c];
       QorNepVertex* created = nullptr;
-      const QorNepDiag made = createAt(point, created);
+      const QorNepDiag made = createAt(dir, t, created);
       if (made != QorNepDiag::Success) return made;
       attribute->AddNewVertex(edge, created, iSubsetId);
       if (j == 2) attribute->AddNewVertex(first, created, iSubsetId);
@@ -166,10 +192,8 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::MoveVertexFromEdges(QorNepVertex* iVert
       }
       if (diag != QorNepDiag::Success) return Fail(kMoveVertexFromEdge, diag, 1221);
     }
-    double point[3];
-    for (int c = 0; c < 3; ++c) point[c] = p[c] + t * dir.GetCoord()[c];
     QorNepVertex* created = nullptr;
-    const QorNepDiag made = createAt(point, created);
+    const QorNepDiag made = createAt(dir, t, created);
     if (made != QorNepDiag::Success) return made;
     const int lastJ = iIsChainVertex ? m - 1 : m;
     for (int j = 2; j <= lastJ; ++j) {
@@ -189,17 +213,14 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::SplitExtremityBevelVertex(QorNepVertex*
                                                                    QorListPtrQorNepEdge& iFanEdges,
                                                                    QorListPtrQorNepFace& iFanFaces,
                                                                    QorNepHashTable& ioEdgesToSplit) {
-  if (!iVertex) return QorNepDiag::NullInputVertex;
-  if (!_MeshTopoModif) return QorNepDiag::OperatorMissing;
   const int m = iFanEdges.Size();
-  QorNepEdge* firstEdge = iFanEdges[1];
-  QorNepEdge* lastEdge = iFanEdges[m];
-  if (!firstEdge || !lastEdge) return QorNepDiag::NullEdge;
-  if (ioEdgesToSplit.Insert(firstEdge) < 0 || ioEdgesToSplit.Insert(lastEdge) < 0) return QorNepDiag::NullObject;
-  QorTavBEOVertexAttribute* attribute = VertexAttribute(iVertex);
-  if (!attribute) return QorNepDiag::NullObject;
-  const double* p = iVertex->GetCoordinates();
-  if (!p) return QorNepDiag::NullObject;
+  Fan fan;
+  const QorNepDiag started = StartFan(iVertex, iFanEdges, ioEdgesToSplit, fan);
+  if (started != QorNepDiag::Success) return started;
+  QorNepEdge* firstEdge = fan._First;
+  QorNepEdge* lastEdge = fan._Last;
+  QorTavBEOVertexAttribute* attribute = fan._Attribute;
+  const double* p = fan._Position;
   QorNepVertex* previous = nullptr;
   for (int j = 2; j <= m - 1; ++j) {
     QorNepEdge* edge = iFanEdges[j];
@@ -219,14 +240,9 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::SplitExtremityBevelVertex(QorNepVertex*
     } else if (length - _Distance <= kShortEdgeMargin) {
       t = 0.5 * length;
     }
-    double point[3];
-    for (int c = 0; c < 3; ++c) point[c] = p[c] + t * dir.GetCoord()[c];
-    for (int c = 0; c < 3; ++c)
-      if (!std::isfinite(point[c])) return QorNepDiag::DegenerateGeometry;
     QorNepVertex* created = nullptr;
-    CreateVertex(point, created);
-    if (!created) return QorNepDiag::NullVertex;
-    if (_TraceMode) QorWekOutput::GetOut() << "V" << iVertex->GetTag() << " --> V" << created->GetTag() << "\n";
+    const QorNepDiag made = CreateOffsetVertex(fan, dir, t, created);
+    if (made != QorNepDiag::Success) return made;
     attribute->AddNewVertex(edge, created, 0);
     if (j == 2) attribute->AddNewVertex(firstEdge, created, 0);
     if (j == m - 1) attribute->AddNewVertex(lastEdge, created, 0);

@@ -32,45 +32,44 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::RunBevelEdges() {
   _ClosedSubsets.SetAllBits(0);
   int chainEdges = 0;
 
-  // A new subset: two empty lists appended at the same position.
-  auto newSubset = [this](QorListPtrQorNepFace*& oFaces, QorListPtrQorNepVertex*& oVertices) {
-    oFaces = new (std::nothrow) QorListPtrQorNepFace;
-    oVertices = new (std::nothrow) QorListPtrQorNepVertex;
-    const bool kept = oFaces && oVertices && _SubsetFaces.Append(oFaces) && _SubsetVertices.Append(oVertices);
-    if (kept) return true;
-    if (_SubsetFaces.Size() > _SubsetVertices.Size()) _SubsetFaces.RemovePosition(_SubsetFaces.Size());
-    delete oFaces;
-    delete oVertices;
-    return false;
+  // A new subset walked from the vertex along the edge on one side: two
+  // lists appended at the same position, then the walk; its end comes out.
+  auto walkSubset = [&](QorNepVertex* iStart, QorNepEdge* iEdge, int iSide, int iLine, QorNepVertex*& oEndVertex,
+                        QorNepEdge*& oEndEdge, QorNepFace*& oEndFace) {
+    QorListPtrQorNepFace* faces = new (std::nothrow) QorListPtrQorNepFace;
+    QorListPtrQorNepVertex* vertices = new (std::nothrow) QorListPtrQorNepVertex;
+    if (!faces || !vertices || !_SubsetFaces.Append(faces) || !_SubsetVertices.Append(vertices)) {
+      if (_SubsetFaces.Size() > _SubsetVertices.Size()) _SubsetFaces.RemovePosition(_SubsetFaces.Size());
+      delete faces;
+      delete vertices;
+      return QorNepDiag::NullObject;
+    }
+    QorNepFace* startFace = iSide == 0 ? iEdge->GetFirstFace() : iEdge->GetSecondFace();
+    unsigned char closed = 0;
+    const QorNepDiag diag =
+        GenerateSubset(iStart, iEdge, startFace, *faces, *vertices, oEndVertex, oEndEdge, oEndFace, edgeSides, closed);
+    if (diag != QorNepDiag::Success) return Fail(kGenerateSubset, diag, iLine);
+    if (!oEndEdge) return QorNepDiag::NullEdge;
+    if (closed) _ClosedSubsets.Set(_SubsetFaces.Size() - 1);
+    chainEdges += vertices->Size() - 1;
+    return QorNepDiag::Success;
   };
 
   // Chains with ends, walked from each end not yet reached from the other.
   for (int i = 1; i <= nbExtremities; ++i) {
-    void* key = nullptr;
-    void* value = nullptr;
-    _ExtremityVerticesHT.GetElem(i, key, value);
-    QorNepVertex* vertex = static_cast<QorNepVertex*>(key);
-    const int number = AsInt(value);
+    int number = 0;
+    QorNepVertex* vertex = ExtremityAt(i, &number);
     if (!vertex) return QorNepDiag::NullVertex;
     QorNepEdge* edge = GetFirstEdgeToBevel(vertex);
     if (!edge) return QorNepDiag::NullEdge;
     for (int side = 0; side <= 1; ++side) {
       if (extremitySides.Test(2 * number + side)) continue;
       extremitySides.Set(2 * number + side);
-      QorListPtrQorNepFace* faces = nullptr;
-      QorListPtrQorNepVertex* vertices = nullptr;
-      if (!newSubset(faces, vertices)) return QorNepDiag::NullObject;
-      QorNepFace* startFace = side == 0 ? edge->GetFirstFace() : edge->GetSecondFace();
       QorNepVertex* endVertex = nullptr;
       QorNepEdge* endEdge = nullptr;
       QorNepFace* endFace = nullptr;
-      unsigned char closed = 0;
-      const QorNepDiag diag =
-          GenerateSubset(vertex, edge, startFace, *faces, *vertices, endVertex, endEdge, endFace, edgeSides, closed);
-      if (diag != QorNepDiag::Success) return Fail(kGenerateSubset, diag, 419);
-      if (!endEdge) return QorNepDiag::NullEdge;
-      chainEdges += vertices->Size() - 1;
-      if (closed) _ClosedSubsets.Set(_SubsetFaces.Size() - 1);
+      const QorNepDiag diag = walkSubset(vertex, edge, side, 419, endVertex, endEdge, endFace);
+      if (diag != QorNepDiag::Success) return diag;
       void* endNumber = nullptr;
       if (!_ExtremityVerticesHT.GetAssoc(endVertex, endNumber)) return QorNepDiag::Failed;
       // The far end of the chain on this side is done.
@@ -81,27 +80,16 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::RunBevelEdges() {
   // Closed chains: no end, reached from any of their edges.
   if (chainEdges != 2 * nbEdges) {
     for (int k = 1; k <= nbEdges; ++k) {
-      void* key = nullptr;
-      void* value = nullptr;
-      _EdgesToBevelHT.GetElem(k, key, value);
-      QorNepEdge* edge = static_cast<QorNepEdge*>(key);
+      int position = 0;
+      QorNepEdge* edge = EdgeToBevelAt(k, &position);
       if (!edge) return QorNepDiag::NullEdge;
-      const int position = AsInt(value);
       for (int side = 0; side <= 1; ++side) {
         if (edgeSides.Test(2 * position - 2 + side)) continue;
-        QorListPtrQorNepFace* faces = nullptr;
-        QorListPtrQorNepVertex* vertices = nullptr;
-        if (!newSubset(faces, vertices)) return QorNepDiag::NullObject;
-        QorNepFace* startFace = side == 0 ? edge->GetFirstFace() : edge->GetSecondFace();
         QorNepVertex* endVertex = nullptr;
         QorNepEdge* endEdge = nullptr;
         QorNepFace* endFace = nullptr;
-        unsigned char closed = 0;
-        const QorNepDiag diag = GenerateSubset(edge->GetStartVertex(), edge, startFace, *faces, *vertices, endVertex,
-                                               endEdge, endFace, edgeSides, closed);
-        if (diag != QorNepDiag::Success) return Fail(kGenerateSubset, diag, 470);
-        if (!endEdge) return QorNepDiag::NullEdge;
-        if (closed) _ClosedSubsets.Set(_SubsetFaces.Size() - 1);
+        const QorNepDiag diag = walkSubset(edge->GetStartVertex(), edge, side, 470, endVertex, endEdge, endFace);
+        if (diag != QorNepDiag::Success) return diag;
       }
     }
   }

@@ -98,10 +98,7 @@ QorNepDiag QorTavBevelEdgesOperatorImpl::SplitSubsets() {
 
   out << "\nTraitement des vertex de fin de subset\n";
   for (int i = 1; i <= _ExtremityVerticesHT.GetNbElements(); ++i) {
-    void* key = nullptr;
-    void* value = nullptr;
-    _ExtremityVerticesHT.GetElem(i, key, value);
-    QorNepVertex* vertex = static_cast<QorNepVertex*>(key);
+    QorNepVertex* vertex = ExtremityAt(i);
     if (!vertex) return QorNepDiag::NullVertex;
     QorTavBEOVertexAttribute* attribute = VertexAttribute(vertex);
     if (!attribute) return QorNepDiag::NullObject;
