@@ -38,10 +38,16 @@ class QorTavMeshTopoModifOperator;
 //   26 two or more bevelled edges meeting at a border vertex;
 //   29 a touched vertex whose coordinates are not finite, or an edge around
 //      a touched vertex shorter than the default resolution;
+//   49 chains whose walk along one side would come back along the other
+//      side of one of their edges, or into a face lying on the other side of
+//      an edge it walked (a branch ending inside a loop of bevelled edges, a
+//      hook winding into its own block);
 // and, once the mesh is being edited, the failure of a stage (49, 50, 52 to
-// 55, 61, 62, 6, the mesh-editing object's refusals), after which the mesh
-// stays as far as the run got. The run leaves no bevel attribute on the
-// mesh's cells.
+// 55, 61, 62, 6, 29 for a position that would not be finite, the
+// mesh-editing object's refusals), after which the mesh stays as far as the
+// run got; then the mesh check of the run protocol (29 when the distance
+// comes so close to a neighbouring edge's length that an edge degenerates).
+// The run leaves no bevel attribute on the mesh's cells.
 //
 // The virtual operations follow the twelve of the base in this order.
 class QORTAVOPERATORS_API QorTavBevelEdgesOperator : public QorTavSubdivisionMeshOperator {
