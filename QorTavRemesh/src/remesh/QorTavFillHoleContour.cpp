@@ -246,17 +246,25 @@ QorNepDiag QorTavFillHoleTopologyOperatorImpl::InsertTriangularFaceAndUpdateCont
   // Three edges: the triangle is the whole hole.
   if (t == 3) {
     QorListPtrQorNepEdge loop;
+    std::vector<QorNepEdge*> made;
+    auto undo = [&](QorNepDiag iDiag) {
+      for (QorNepEdge* edge : made) _TopoModifOperator->RemoveEdge(edge, nullptr);
+      return iDiag;
+    };
     for (int i = 0; i < 3; ++i) {
-      QorNepEdge* edge = _CurrentMesh->GetEdge(cycle[static_cast<std::size_t>(i)], cycle[static_cast<std::size_t>((i + 1) % 3)]);
+      QorNepVertex* from = cycle[static_cast<std::size_t>(i)];
+      QorNepVertex* to = cycle[static_cast<std::size_t>((i + 1) % 3)];
+      QorNepEdge* edge = _CurrentMesh->GetEdge(from, to);
       if (!edge) {
-        _TopoModifOperator->CreateEdge(cycle[static_cast<std::size_t>(i)], cycle[static_cast<std::size_t>((i + 1) % 3)], edge);
-        if (!edge) return QorNepDiag::NullEdge;
+        _TopoModifOperator->CreateEdge(from, to, edge);
+        if (!edge) return undo(QorNepDiag::NullEdge);
+        made.push_back(edge);
       }
       loop.Append(edge);
     }
     QorNepFace* triangle = nullptr;
     QorTavCreateFaceAlongNeighbours(_TopoModifOperator, loop, triangle);
-    if (!triangle) return QorNepDiag::NullFace;
+    if (!triangle) return undo(QorNepDiag::NullFace);
     _CreatedFaces.Append(triangle);
     _ClosedByTriangle = 1;
     _SideVertices.clear();
@@ -309,21 +317,28 @@ QorNepDiag QorTavFillHoleTopologyOperatorImpl::InsertTriangularFaceAndUpdateCont
   QorNepVertex* vb = sideC[2];
   // A contour given by its vertices may lack the edges of the corner: they
   // are made as the strips would make them.
+  // A refused triangle takes the edges made for it out again.
+  std::vector<QorNepEdge*> made;
+  auto undo = [&](QorNepDiag iDiag) {
+    for (QorNepEdge* edge : made) _TopoModifOperator->RemoveEdge(edge, nullptr);
+    return iDiag;
+  };
   QorNepEdge* before = _CurrentMesh->GetEdge(va, v);
-  if (!before) _TopoModifOperator->CreateEdge(va, v, before);
+  if (!before && (_TopoModifOperator->CreateEdge(va, v, before), before)) made.push_back(before);
   QorNepEdge* after = _CurrentMesh->GetEdge(v, vb);
-  if (!after) _TopoModifOperator->CreateEdge(v, vb, after);
-  if (!before || !after) return QorNepDiag::NullEdge;
+  if (!after && (_TopoModifOperator->CreateEdge(v, vb, after), after)) made.push_back(after);
+  if (!before || !after) return undo(QorNepDiag::NullEdge);
   QorNepEdge* cut = nullptr;
   _TopoModifOperator->CreateEdge(va, vb, cut);
-  if (!cut) return QorNepDiag::NullEdge;
+  if (!cut) return undo(QorNepDiag::NullEdge);
+  made.push_back(cut);
   QorListPtrQorNepEdge loop;
   loop.Append(cut);
   loop.Append(before);
   loop.Append(after);
   QorNepFace* triangle = nullptr;
   QorTavCreateFaceAlongNeighbours(_TopoModifOperator, loop, triangle);
-  if (!triangle) return QorNepDiag::NullFace;
+  if (!triangle) return undo(QorNepDiag::NullFace);
   _CreatedFaces.Append(triangle);
 
   // The sides around the cut corner: side p ends at VA, a new side runs

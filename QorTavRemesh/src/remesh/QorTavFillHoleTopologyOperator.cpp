@@ -4,6 +4,7 @@
 
 #include "remesh/QorTavSketchRetopoPatterns.h"
 
+#include "QorNepMesh.h"
 #include "QorNepStream.h"
 #include "QorNepVertex.h"
 #include "QorTavMeshTopoModifOperator.h"
@@ -15,6 +16,19 @@ namespace {
 
 void TraceStep(const char* iStep, QorNepDiag iDiag, int iLine) {
   nepout << "@@@@ Erreur dans " << iStep << ", Diag = " << ToString(iDiag) << ", Line = " << iLine << "\n";
+}
+
+// Without the final update the cells the fill left unused stay, but the
+// places that removed cells left empty in the mesh's lists are closed up:
+// the mesh check that ends every run refuses empty places.
+void CloseUpCellLists(QorNepMesh* iMesh) {
+  if (!iMesh) return;
+  QorListPtrQorNepFace* faces = iMesh->GetFaces();
+  QorListPtrQorNepEdge* edges = iMesh->GetEdges();
+  QorListPtrQorNepVertex* vertices = iMesh->GetVertices();
+  if (faces && faces->Size() != iMesh->GetNbFaces()) faces->RemoveNulls();
+  if (edges && edges->Size() != iMesh->GetNbEdges()) edges->RemoveNulls();
+  if (vertices && vertices->Size() != iMesh->GetNbVertices()) vertices->RemoveNulls();
 }
 
 }  // namespace
@@ -91,6 +105,7 @@ QorNepDiag QorTavFillHoleTopologyOperatorImpl::RunOperator() {
     TraceStep("QorTavSubdivisionMeshOperator::UpdateCurrentMesh", _Diag, 544);
     return _Diag;
   }
+  if (!_UpdateCurrentMesh) CloseUpCellLists(_CurrentMesh);
   return _Diag;
 }
 

@@ -125,9 +125,18 @@ int QorTavSketchRetopoPatternBase::BuildSideStrip(QorTavRetopoPoints& ioSide, Qo
       _MeshReversed = 1;
     }
     if (run != 0) return E_FAIL;
+    // The outer columns and row 0 lie on the contour; every other point
+    // must have made a vertex of its own. A point that landed on a vertex
+    // elsewhere in the mesh would have been stitched to it.
+    const int before = ioCreatedVertices.Size();
+    const int facesBefore = ioCreatedFaces.Size();
     strip->GetBorderEdges(oBorder);
     strip->GetFaces(ioCreatedFaces);
     strip->GetVertices(ioCreatedVertices);
+    const int innerColumns = n > 2 ? n - 2 : 0;
+    if (ioCreatedVertices.Size() - before != iDepth * innerColumns ||
+        ioCreatedFaces.Size() - facesBefore != iDepth * (n - 1) || oBorder.Size() != n - 1)
+      return E_FAIL;
   }
 
   // The contour left to fill now runs along the strip's last row.

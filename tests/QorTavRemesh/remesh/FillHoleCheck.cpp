@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <unordered_map>
@@ -39,8 +40,13 @@ Snapshot::Snapshot(const QorNepMesh* iMesh) {
 std::string Snapshot::Compare(const QorNepMesh* iMesh) const {
   const Snapshot now(iMesh);
   if (now._Vertices != _Vertices) return "the vertices changed";
-  if (now._Positions != _Positions) return "a vertex moved";
-  if (now._Edges != _Edges) return "the edges changed";
+  // Bit for bit, so that a coordinate that is not a number still compares.
+  if (now._Positions.size() != _Positions.size() ||
+      (!_Positions.empty() && std::memcmp(now._Positions.data(), _Positions.data(), _Positions.size() * sizeof(Point)) != 0))
+    return "a vertex moved";
+  if (now._Edges != _Edges)
+    return "the edges changed: " + std::to_string(_Edges.size()) + " before, " + std::to_string(now._Edges.size()) +
+           " now";
   if (now._Faces != _Faces) return "the faces changed";
   return "";
 }
