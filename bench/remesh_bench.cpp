@@ -87,21 +87,29 @@ void BM_FillHexagon(benchmark::State& state) {
 }
 BENCHMARK(BM_FillHexagon)->Arg(10)->Arg(32)->Arg(40)->Unit(benchmark::kMillisecond);
 
-// One six-sided pattern program (8 integer unknowns, 6 equality rows), as
-// the pattern search solves it up to 2N times per pattern. Items: programs.
+// The program of pattern 62 for six sides of k edges: 8 integer unknowns,
+// 6 equality rows.
+const double kObjective[8] = {1, 1, 1, 1, 1, 1, 0, 0};
+const double kRows[6][8] = {{0, 1, 0, 0, 0, 1, 2, 1}, {1, 0, 1, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 0, 0, 0},
+                            {0, 0, 1, 0, 1, 0, 0, 1}, {0, 0, 0, 1, 0, 1, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0}};
+const int kCoreEdges[6] = {3, 1, 1, 1, 1, 1};
+
+template <class Solver>
+void AddRows(Solver& ioSolver, int k) {
+  for (int i = 0; i < 6; ++i)
+    ioSolver.AddConstraint(QorTavSimplexSolver::Constraint(kRows[i], QorTavSimplexSolver::Constraint::Equal, k - kCoreEdges[i]));
+}
+
+// One program solved by rounding, as the pattern search does up to 2N times
+// per pattern. Items: programs.
 void BM_PatternProgram(benchmark::State& state) {
-  const double objective[8] = {1, 1, 1, 1, 1, 1, 0, 0};
-  const double rows[6][8] = {{0, 1, 0, 0, 0, 1, 2, 1}, {1, 0, 1, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 0, 0, 0},
-                             {0, 0, 1, 0, 1, 0, 0, 1}, {0, 0, 0, 1, 0, 1, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0}};
   const int k = static_cast<int>(state.range(0));
-  const int core[6] = {3, 1, 1, 1, 1, 1};
   QorRawCollQorULONG32 integers;
   for (unsigned int j = 0; j < 8; ++j) integers.Append(j);
   QorWekOutputCapture silence;
   for (auto _ : state) {
-    QorTavSimplexSolverILP solver(QorTavSimplexSolver::ObjectiveFunction(objective, QorTavSimplexSolver::Maximize));
-    for (int i = 0; i < 6; ++i)
-      solver.AddConstraint(QorTavSimplexSolver::Constraint(rows[i], QorTavSimplexSolver::Constraint::Equal, k - core[i]));
+    QorTavSimplexSolverILP solver(QorTavSimplexSolver::ObjectiveFunction(kObjective, QorTavSimplexSolver::Maximize));
+    AddRows(solver, k);
     solver.SetIntegerVariables(integers);
     benchmark::DoNotOptimize(solver.Solve());
   }
@@ -109,17 +117,12 @@ void BM_PatternProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_PatternProgram)->Arg(10)->Arg(40);
 
-// The linear relaxation alone.
+// Its linear relaxation alone.
 void BM_SimplexRelaxation(benchmark::State& state) {
-  const double objective[8] = {1, 1, 1, 1, 1, 1, 0, 0};
-  const double rows[6][8] = {{0, 1, 0, 0, 0, 1, 2, 1}, {1, 0, 1, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 0, 0, 0},
-                             {0, 0, 1, 0, 1, 0, 0, 1}, {0, 0, 0, 1, 0, 1, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0}};
   const int k = static_cast<int>(state.range(0));
-  const int core[6] = {3, 1, 1, 1, 1, 1};
   for (auto _ : state) {
-    QorTavSimplexSolver solver(QorTavSimplexSolver::ObjectiveFunction(objective, QorTavSimplexSolver::Maximize));
-    for (int i = 0; i < 6; ++i)
-      solver.AddConstraint(QorTavSimplexSolver::Constraint(rows[i], QorTavSimplexSolver::Constraint::Equal, k - core[i]));
+    QorTavSimplexSolver solver(QorTavSimplexSolver::ObjectiveFunction(kObjective, QorTavSimplexSolver::Maximize));
+    AddRows(solver, k);
     benchmark::DoNotOptimize(solver.Solve());
   }
   state.SetItemsProcessed(state.iterations());
@@ -127,4 +130,5 @@ void BM_SimplexRelaxation(benchmark::State& state) {
 BENCHMARK(BM_SimplexRelaxation)->Arg(10)->Arg(40);
 
 }  // namespace
+
 BENCHMARK_MAIN();

@@ -49,6 +49,35 @@ QorMathVector PositionOf(const QorNepVertex* iVertex) {
 
 double AngleInDegrees(const QorMathVector& iA, const QorMathVector& iB) { return iA.GetAngleTo(iB) * 180.0 / QorPI; }
 
+// The edges of a triangle: those of the contour, made when a contour given
+// by its vertices lacks them (as the strips would make them), and new ones.
+// A refused triangle takes the edges made for it out again.
+class EdgesForTriangle {
+public:
+  EdgesForTriangle(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iMeshModifier)
+      : _Mesh(iMesh), _MeshModifier(iMeshModifier) {}
+  QorNepEdge* Between(QorNepVertex* iA, QorNepVertex* iB) {
+    QorNepEdge* edge = _Mesh->GetEdge(iA, iB);
+    return edge ? edge : New(iA, iB);
+  }
+  QorNepEdge* New(QorNepVertex* iA, QorNepVertex* iB) {
+    QorNepEdge* edge = nullptr;
+    _MeshModifier->CreateEdge(iA, iB, edge);
+    if (edge) _Made.push_back(edge);
+    return edge;
+  }
+  QorNepDiag Undo(QorNepDiag iDiag) {
+    for (QorNepEdge* edge : _Made) _MeshModifier->RemoveEdge(edge, nullptr);
+    _Made.clear();
+    return iDiag;
+  }
+
+private:
+  QorNepMesh* _Mesh;
+  QorTavMeshTopoModifOperator* _MeshModifier;
+  std::vector<QorNepEdge*> _Made;
+};
+
 }  // namespace
 
 std::vector<QorNepVertex*> QorTavFillHoleTopologyOperatorImpl::ContourCycle() const {
@@ -246,25 +275,15 @@ QorNepDiag QorTavFillHoleTopologyOperatorImpl::InsertTriangularFaceAndUpdateCont
   // Three edges: the triangle is the whole hole.
   if (t == 3) {
     QorListPtrQorNepEdge loop;
-    std::vector<QorNepEdge*> made;
-    auto undo = [&](QorNepDiag iDiag) {
-      for (QorNepEdge* edge : made) _TopoModifOperator->RemoveEdge(edge, nullptr);
-      return iDiag;
-    };
+    EdgesForTriangle made(_CurrentMesh, _TopoModifOperator);
     for (int i = 0; i < 3; ++i) {
-      QorNepVertex* from = cycle[static_cast<std::size_t>(i)];
-      QorNepVertex* to = cycle[static_cast<std::size_t>((i + 1) % 3)];
-      QorNepEdge* edge = _CurrentMesh->GetEdge(from, to);
-      if (!edge) {
-        _TopoModifOperator->CreateEdge(from, to, edge);
-        if (!edge) return undo(QorNepDiag::NullEdge);
-        made.push_back(edge);
-      }
+      QorNepEdge* edge = made.Between(cycle[static_cast<std::size_t>(i)], cycle[static_cast<std::size_t>((i + 1) % 3)]);
+      if (!edge) return made.Undo(QorNepDiag::NullEdge);
       loop.Append(edge);
     }
     QorNepFace* triangle = nullptr;
     QorTavCreateFaceAlongNeighbours(_TopoModifOperator, loop, triangle);
-    if (!triangle) return undo(QorNepDiag::NullFace);
+    if (!triangle) return made.Undo(QorNepDiag::NullFace);
     _CreatedFaces.Append(triangle);
     _ClosedByTriangle = 1;
     _SideVertices.clear();
@@ -315,30 +334,19 @@ QorNepDiag QorTavFillHoleTopologyOperatorImpl::InsertTriangularFaceAndUpdateCont
   QorNepVertex* va = sideP[sideP.Size() - 1];
   QorNepVertex* v = sideC[1];
   QorNepVertex* vb = sideC[2];
-  // A contour given by its vertices may lack the edges of the corner: they
-  // are made as the strips would make them.
-  // A refused triangle takes the edges made for it out again.
-  std::vector<QorNepEdge*> made;
-  auto undo = [&](QorNepDiag iDiag) {
-    for (QorNepEdge* edge : made) _TopoModifOperator->RemoveEdge(edge, nullptr);
-    return iDiag;
-  };
-  QorNepEdge* before = _CurrentMesh->GetEdge(va, v);
-  if (!before && (_TopoModifOperator->CreateEdge(va, v, before), before)) made.push_back(before);
-  QorNepEdge* after = _CurrentMesh->GetEdge(v, vb);
-  if (!after && (_TopoModifOperator->CreateEdge(v, vb, after), after)) made.push_back(after);
-  if (!before || !after) return undo(QorNepDiag::NullEdge);
-  QorNepEdge* cut = nullptr;
-  _TopoModifOperator->CreateEdge(va, vb, cut);
-  if (!cut) return undo(QorNepDiag::NullEdge);
-  made.push_back(cut);
+  EdgesForTriangle made(_CurrentMesh, _TopoModifOperator);
+  QorNepEdge* before = made.Between(va, v);
+  QorNepEdge* after = made.Between(v, vb);
+  if (!before || !after) return made.Undo(QorNepDiag::NullEdge);
+  QorNepEdge* cut = made.New(va, vb);
+  if (!cut) return made.Undo(QorNepDiag::NullEdge);
   QorListPtrQorNepEdge loop;
   loop.Append(cut);
   loop.Append(before);
   loop.Append(after);
   QorNepFace* triangle = nullptr;
   QorTavCreateFaceAlongNeighbours(_TopoModifOperator, loop, triangle);
-  if (!triangle) return undo(QorNepDiag::NullFace);
+  if (!triangle) return made.Undo(QorNepDiag::NullFace);
   _CreatedFaces.Append(triangle);
 
   // The sides around the cut corner: side p ends at VA, a new side runs

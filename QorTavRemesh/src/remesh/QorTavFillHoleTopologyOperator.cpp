@@ -38,13 +38,7 @@ QorTavFillHoleTopologyOperatorImpl::QorTavFillHoleTopologyOperatorImpl(QorNepMes
                                                                        QorListPtrQorNepEdge* iSides,
                                                                        unsigned int iNbSides,
                                                                        const int* iOrientations)
-    : QorTavFillHoleTopologyOperator(iMesh, iTopoModifOperator),
-      _NbSides(iNbSides),
-      _AddTriangleIfOddContour(0),
-      _UpdateCurrentMesh(1),
-      _Pattern(nullptr),
-      _MeshReversed(0),
-      _ClosedByTriangle(0) {
+    : QorTavFillHoleTopologyOperator(iMesh, iTopoModifOperator), _NbSides(iNbSides) {
   // The copies may not get their memory; the run then answers 50 instead of
   // working on part of the contour.
   try {
@@ -62,13 +56,7 @@ QorTavFillHoleTopologyOperatorImpl::QorTavFillHoleTopologyOperatorImpl(QorNepMes
                                                                        QorTavMeshTopoModifOperator* iTopoModifOperator,
                                                                        QorListPtrQorNepVertex* iSides,
                                                                        unsigned int iNbSides)
-    : QorTavFillHoleTopologyOperator(iMesh, iTopoModifOperator),
-      _NbSides(iNbSides),
-      _AddTriangleIfOddContour(0),
-      _UpdateCurrentMesh(1),
-      _Pattern(nullptr),
-      _MeshReversed(0),
-      _ClosedByTriangle(0) {
+    : QorTavFillHoleTopologyOperator(iMesh, iTopoModifOperator), _NbSides(iNbSides) {
   try {
     if (iSides) _SideVertices.assign(iSides, iSides + iNbSides);
   } catch (...) {

@@ -45,15 +45,15 @@ private:
   std::vector<QorListPtrQorNepVertex> _SideVertices;  // first vertex to last, per side
   std::vector<QorListPtrQorNepEdge*> _SideEdges;      // the caller's lists (edge form)
   std::vector<int> _SideOrientations;
-  unsigned int _NbSides;
-  unsigned char _AddTriangleIfOddContour;
-  unsigned char _UpdateCurrentMesh;
-  QorTavSketchRetopoPatternBase* _Pattern;
+  unsigned int _NbSides = 0;
+  unsigned char _AddTriangleIfOddContour = 0;
+  unsigned char _UpdateCurrentMesh = 1;
+  QorTavSketchRetopoPatternBase* _Pattern = nullptr;
   QorListPtrQorNepFace _CreatedFaces;
   QorListPtrQorNepVertex _CreatedVertices;
-  unsigned char _MeshReversed;
+  unsigned char _MeshReversed = 0;
   // Set when the triangle of a three-edge contour closed the hole alone.
-  unsigned char _ClosedByTriangle;
+  unsigned char _ClosedByTriangle = 0;
 };
 
 #endif

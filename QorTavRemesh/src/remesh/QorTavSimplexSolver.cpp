@@ -3,6 +3,7 @@
 // method itself is in QorTavSimplexTableau.cpp.
 #include "QorTavSimplexSolver.h"
 
+#include "remesh/QorTavSimplexRows.h"
 #include "remesh/QorTavSimplexTableau.h"
 
 #include "QorWekOutput.h"
@@ -43,33 +44,18 @@ QorTavSimplexSolver::QorTavSimplexSolver(const QorTavSimplexSolver& iOther)
       _Solution(iOther._Solution),
       _Verbose(iOther._Verbose),
       _Incomplete(iOther._Incomplete) {
-  try {
-    _Constraints = iOther._Constraints;
-  } catch (...) {
-    _Incomplete = 1;
-  }
+  if (!QorTavCopyRows(_Constraints, iOther._Constraints)) _Incomplete = 1;
   if (_Objective.GetCoeff().Size() != iOther._Objective.GetCoeff().Size()) _Incomplete = 1;
 }
 
 QorTavSimplexSolver::~QorTavSimplexSolver() = default;
 
 void QorTavSimplexSolver::AddConstraint(const Constraint& iConstraint) {
-  try {
-    _Constraints.push_back(iConstraint);
-    if (_Constraints.back().GetCoeff().Size() != iConstraint.GetCoeff().Size()) _Incomplete = 1;
-  } catch (...) {
-    _Incomplete = 1;
-  }
+  if (!QorTavAppendRow(_Constraints, iConstraint)) _Incomplete = 1;
 }
 
 void QorTavSimplexSolver::AddConstraint(Constraint&& iConstraint) {
-  const int count = iConstraint.GetCoeff().Size();
-  try {
-    _Constraints.push_back(std::move(iConstraint));
-    if (_Constraints.back().GetCoeff().Size() != count) _Incomplete = 1;
-  } catch (...) {
-    _Incomplete = 1;
-  }
+  if (!QorTavAppendRow(_Constraints, std::move(iConstraint))) _Incomplete = 1;
 }
 
 void QorTavSimplexSolver::SetVerbose() { _Verbose = 1; }

@@ -2,6 +2,8 @@
 // solver, without branching.
 #include "QorTavSimplexSolverILP.h"
 
+#include "remesh/QorTavSimplexRows.h"
+
 #include "QorWekOutput.h"
 
 #include <cmath>
@@ -80,11 +82,7 @@ QorTavSimplexSolverILP::QorTavSimplexSolverILP(const QorTavSimplexSolverILP& iOt
       _IntegerVariables(iOther._IntegerVariables),
       _Verbose(iOther._Verbose),
       _Incomplete(iOther._Incomplete) {
-  try {
-    _Constraints = iOther._Constraints;
-  } catch (...) {
-    _Incomplete = 1;
-  }
+  if (!QorTavCopyRows(_Constraints, iOther._Constraints)) _Incomplete = 1;
   if (_Objective.GetCoeff().Size() != iOther._Objective.GetCoeff().Size() ||
       _IntegerVariables.Size() != iOther._IntegerVariables.Size())
     _Incomplete = 1;
@@ -93,13 +91,7 @@ QorTavSimplexSolverILP::QorTavSimplexSolverILP(const QorTavSimplexSolverILP& iOt
 QorTavSimplexSolverILP::~QorTavSimplexSolverILP() = default;
 
 void QorTavSimplexSolverILP::AddConstraint(QorTavSimplexSolver::Constraint&& iConstraint) {
-  const int count = iConstraint.GetCoeff().Size();
-  try {
-    _Constraints.push_back(std::move(iConstraint));
-    if (_Constraints.back().GetCoeff().Size() != count) _Incomplete = 1;
-  } catch (...) {
-    _Incomplete = 1;
-  }
+  if (!QorTavAppendRow(_Constraints, std::move(iConstraint))) _Incomplete = 1;
 }
 
 void QorTavSimplexSolverILP::SetIntegerVariables(const QorRawCollQorULONG32& iIndices) {

@@ -19,16 +19,7 @@ const QorTavRetopoProgram kProgram = {2, 4, 2, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern20::QorTavSketchRetopoPattern20() {
-  _NbSides = 2;
-  _NbUnknowns = 4;
-}
-
-QorTavSketchRetopoPattern20::~QorTavSketchRetopoPattern20() = default;
-
-int QorTavSketchRetopoPattern20::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(20)
 
 int QorTavSketchRetopoPattern20::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

@@ -17,16 +17,7 @@ const QorTavRetopoProgram kProgram = {3, 3, 3, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern30::QorTavSketchRetopoPattern30() {
-  _NbSides = 3;
-  _NbUnknowns = 3;
-}
-
-QorTavSketchRetopoPattern30::~QorTavSketchRetopoPattern30() = default;
-
-int QorTavSketchRetopoPattern30::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(30)
 
 int QorTavSketchRetopoPattern30::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

@@ -22,16 +22,7 @@ const QorTavRetopoProgram kProgram = {3, 4, 3, kObjective, kRows, kCoreEdges, 1,
 
 }  // namespace
 
-QorTavSketchRetopoPattern31::QorTavSketchRetopoPattern31() {
-  _NbSides = 3;
-  _NbUnknowns = 4;
-}
-
-QorTavSketchRetopoPattern31::~QorTavSketchRetopoPattern31() = default;
-
-int QorTavSketchRetopoPattern31::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(31)
 
 int QorTavSketchRetopoPattern31::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

@@ -18,16 +18,7 @@ const QorTavRetopoProgram kProgram = {4, 2, 2, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern40::QorTavSketchRetopoPattern40() {
-  _NbSides = 4;
-  _NbUnknowns = 2;
-}
-
-QorTavSketchRetopoPattern40::~QorTavSketchRetopoPattern40() = default;
-
-int QorTavSketchRetopoPattern40::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(40)
 
 int QorTavSketchRetopoPattern40::GenerateSubTopology(QorListPtrQorNepVertex&, QorListPtrQorNepFace& ioCreatedFaces) {
   QorListPtrQorNepVertex unused;

@@ -21,16 +21,7 @@ const QorTavRetopoProgram kProgram = {4, 5, 4, kObjective, kRows, kCoreEdges, 2,
 
 }  // namespace
 
-QorTavSketchRetopoPattern41::QorTavSketchRetopoPattern41() {
-  _NbSides = 4;
-  _NbUnknowns = 5;
-}
-
-QorTavSketchRetopoPattern41::~QorTavSketchRetopoPattern41() = default;
-
-int QorTavSketchRetopoPattern41::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(41)
 
 int QorTavSketchRetopoPattern41::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

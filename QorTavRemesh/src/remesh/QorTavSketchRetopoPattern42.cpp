@@ -21,16 +21,7 @@ const QorTavRetopoProgram kProgram = {4, 6, 4, kObjective, kRows, kCoreEdges, 2,
 
 }  // namespace
 
-QorTavSketchRetopoPattern42::QorTavSketchRetopoPattern42() {
-  _NbSides = 4;
-  _NbUnknowns = 6;
-}
-
-QorTavSketchRetopoPattern42::~QorTavSketchRetopoPattern42() = default;
-
-int QorTavSketchRetopoPattern42::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(42)
 
 int QorTavSketchRetopoPattern42::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

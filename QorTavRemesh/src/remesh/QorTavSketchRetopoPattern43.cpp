@@ -23,16 +23,7 @@ const QorTavRetopoProgram kProgram = {4, 5, 4, kObjective, kRows, kCoreEdges, 2,
 
 }  // namespace
 
-QorTavSketchRetopoPattern43::QorTavSketchRetopoPattern43() {
-  _NbSides = 4;
-  _NbUnknowns = 5;
-}
-
-QorTavSketchRetopoPattern43::~QorTavSketchRetopoPattern43() = default;
-
-int QorTavSketchRetopoPattern43::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(43)
 
 int QorTavSketchRetopoPattern43::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

@@ -22,16 +22,7 @@ const QorTavRetopoProgram kProgram = {4, 6, 4, kObjective, kRows, kCoreEdges, 2,
 
 }  // namespace
 
-QorTavSketchRetopoPattern44::QorTavSketchRetopoPattern44() {
-  _NbSides = 4;
-  _NbUnknowns = 6;
-}
-
-QorTavSketchRetopoPattern44::~QorTavSketchRetopoPattern44() = default;
-
-int QorTavSketchRetopoPattern44::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(44)
 
 int QorTavSketchRetopoPattern44::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

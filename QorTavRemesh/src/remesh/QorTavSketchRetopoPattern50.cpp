@@ -20,16 +20,7 @@ const QorTavRetopoProgram kProgram = {5, 5, 5, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern50::QorTavSketchRetopoPattern50() {
-  _NbSides = 5;
-  _NbUnknowns = 5;
-}
-
-QorTavSketchRetopoPattern50::~QorTavSketchRetopoPattern50() = default;
-
-int QorTavSketchRetopoPattern50::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(50)
 
 int QorTavSketchRetopoPattern50::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

@@ -20,16 +20,7 @@ const QorTavRetopoProgram kProgram = {5, 6, 5, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern51::QorTavSketchRetopoPattern51() {
-  _NbSides = 5;
-  _NbUnknowns = 6;
-}
-
-QorTavSketchRetopoPattern51::~QorTavSketchRetopoPattern51() = default;
-
-int QorTavSketchRetopoPattern51::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(51)
 
 int QorTavSketchRetopoPattern51::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

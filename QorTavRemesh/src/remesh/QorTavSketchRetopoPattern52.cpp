@@ -22,16 +22,7 @@ const QorTavRetopoProgram kProgram = {5, 6, 5, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern52::QorTavSketchRetopoPattern52() {
-  _NbSides = 5;
-  _NbUnknowns = 6;
-}
-
-QorTavSketchRetopoPattern52::~QorTavSketchRetopoPattern52() = default;
-
-int QorTavSketchRetopoPattern52::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(52)
 
 int QorTavSketchRetopoPattern52::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

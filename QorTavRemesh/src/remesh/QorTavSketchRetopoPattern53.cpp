@@ -21,16 +21,7 @@ const QorTavRetopoProgram kProgram = {5, 7, 5, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern53::QorTavSketchRetopoPattern53() {
-  _NbSides = 5;
-  _NbUnknowns = 7;
-}
-
-QorTavSketchRetopoPattern53::~QorTavSketchRetopoPattern53() = default;
-
-int QorTavSketchRetopoPattern53::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(53)
 
 int QorTavSketchRetopoPattern53::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

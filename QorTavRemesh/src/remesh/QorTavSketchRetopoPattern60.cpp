@@ -22,16 +22,7 @@ const QorTavRetopoProgram kProgram = {6, 7, 6, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern60::QorTavSketchRetopoPattern60() {
-  _NbSides = 6;
-  _NbUnknowns = 7;
-}
-
-QorTavSketchRetopoPattern60::~QorTavSketchRetopoPattern60() = default;
-
-int QorTavSketchRetopoPattern60::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(60)
 
 int QorTavSketchRetopoPattern60::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

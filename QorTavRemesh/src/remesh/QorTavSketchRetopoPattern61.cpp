@@ -22,16 +22,7 @@ const QorTavRetopoProgram kProgram = {6, 7, 6, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern61::QorTavSketchRetopoPattern61() {
-  _NbSides = 6;
-  _NbUnknowns = 7;
-}
-
-QorTavSketchRetopoPattern61::~QorTavSketchRetopoPattern61() = default;
-
-int QorTavSketchRetopoPattern61::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(61)
 
 int QorTavSketchRetopoPattern61::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

@@ -23,16 +23,7 @@ const QorTavRetopoProgram kProgram = {6, 8, 6, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern62::QorTavSketchRetopoPattern62() {
-  _NbSides = 6;
-  _NbUnknowns = 8;
-}
-
-QorTavSketchRetopoPattern62::~QorTavSketchRetopoPattern62() = default;
-
-int QorTavSketchRetopoPattern62::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(62)
 
 int QorTavSketchRetopoPattern62::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

@@ -22,16 +22,7 @@ const QorTavRetopoProgram kProgram = {6, 8, 6, kObjective, kRows, kCoreEdges, 0,
 
 }  // namespace
 
-QorTavSketchRetopoPattern63::QorTavSketchRetopoPattern63() {
-  _NbSides = 6;
-  _NbUnknowns = 8;
-}
-
-QorTavSketchRetopoPattern63::~QorTavSketchRetopoPattern63() = default;
-
-int QorTavSketchRetopoPattern63::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {
-  return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);
-}
+QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(63)
 
 int QorTavSketchRetopoPattern63::GenerateSubTopology(QorListPtrQorNepVertex& ioCreatedVertices,
                                                       QorListPtrQorNepFace& ioCreatedFaces) {

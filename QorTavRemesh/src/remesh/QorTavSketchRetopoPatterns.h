@@ -35,6 +35,19 @@ QORTAV_DECLARE_RETOPO_PATTERN(63)
 
 #undef QORTAV_DECLARE_RETOPO_PATTERN
 
+// What each pattern's source file defines the same way: N, the number of
+// unknowns, and the program (kProgram, in the file) its CheckFeasibility
+// solves.
+#define QORTAV_DEFINE_RETOPO_PATTERN_PROGRAM(NUMBER)                                                         \
+  QorTavSketchRetopoPattern##NUMBER::QorTavSketchRetopoPattern##NUMBER() {                                  \
+    _NbSides = kProgram._NbSides;                                                                          \
+    _NbUnknowns = kProgram._NbUnknowns;                                                                    \
+  }                                                                                                        \
+  QorTavSketchRetopoPattern##NUMBER::~QorTavSketchRetopoPattern##NUMBER() = default;                        \
+  int QorTavSketchRetopoPattern##NUMBER::CheckFeasibility(const int* iSideCounts, bool& oFeasible) {        \
+    return CheckFeasibilityOf(kProgram, iSideCounts, oFeasible);                                           \
+  }
+
 // The patterns tried for a contour of iNbSides sides, in the order they are
 // tried; oNumbers receives their numbers (at most 5). Returns the count (0
 // for a number of sides no pattern fills).

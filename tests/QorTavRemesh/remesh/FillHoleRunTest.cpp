@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 using namespace qortest;
@@ -28,6 +29,12 @@ struct RingHole {
     _Mesh = MakeRing(total, 1.0, 2.0, iMap);
     _Contour = SplitLoop(BorderLoopThrough(_Mesh.get(), Vertices(_Mesh.get())[0]), iCounts);
     _Lists = VertexLists(_Contour);
+    _Before.reset(new Snapshot(_Mesh.get()));
+    _Record.reset(new ContourRecord(_Mesh.get(), _Contour));
+  }
+  // The checks of a fill against the ring as it was made.
+  std::string Check(QorTavFillHoleTopologyOperator& iFill, const FillExpectations& iExpect) const {
+    return CheckFill(_Mesh.get(), *_Before, *_Record, iFill, iExpect);
   }
   FillPtr Make(QorTavMeshTopoModifOperator* iEditor = nullptr) {
     return FillPtr(QorTavCreateFillHoleTopologyOperator(_Mesh.get(), _Lists.data(),
@@ -36,6 +43,8 @@ struct RingHole {
   MeshPtr _Mesh;
   Contour _Contour;
   std::vector<QorListPtrQorNepVertex> _Lists;
+  std::unique_ptr<Snapshot> _Before;
+  std::unique_ptr<ContourRecord> _Record;
 };
 
 // The side counts after the triangle cut at the first vertex of side c:
@@ -72,7 +81,6 @@ std::string InfoLine(const std::vector<int>& iCounts) {
 // Without the triangle an odd contour is refused before anything changes.
 TEST(FillHoleTriangle, OddContourIsRefusedWithoutTheTriangle) {
   RingHole hole({3, 2, 2});
-  const Snapshot before(hole._Mesh.get());
   FillPtr fill = hole.Make();
   TraceCapture traces;
   EXPECT_EQ(QorNepDiag::Failed, fill->Run());
@@ -83,7 +91,7 @@ TEST(FillHoleTriangle, OddContourIsRefusedWithoutTheTriangle) {
             "QorNepDiag::Failed, Line = 132\n@@@@ Erreur dans QorTavSubdivisionMeshOperator::Run, Diag = "
             "QorNepDiag::Failed, Line = 171\n",
             traces.Kernel());
-  EXPECT_EQ("", before.Compare(hole._Mesh.get()));
+  EXPECT_EQ("", hole._Before->Compare(hole._Mesh.get()));
 }
 
 // With the triangle: it is the first created face, cut at the first vertex
@@ -104,13 +112,11 @@ TEST(FillHoleTriangle, TriangleCutsOneCornerAndTheSidesFollow) {
     for (int k : c._Counts) what << k << " ";
     SCOPED_TRACE(what.str());
     RingHole hole(c._Counts, c._Map);
-    const Snapshot before(hole._Mesh.get());
-    const ContourRecord record(hole._Mesh.get(), hole._Contour);
     FillPtr fill = hole.Make();
     fill->SetAddTriangleIfOddContour();
     TraceCapture traces;
     ASSERT_EQ(QorNepDiag::Success, fill->Run()) << traces.Modeler();
-    EXPECT_EQ("", CheckFill(hole._Mesh.get(), before, record, *fill, {1, !c._Map, true, 1e-6}));
+    EXPECT_EQ("", hole.Check(*fill, {1, !c._Map, true, 1e-6}));
 
     const QorNepFace* triangle = fill->GetCreatedFaces()[1];
     ASSERT_EQ(3, triangle->GetNbEdges());
@@ -146,16 +152,14 @@ TEST(FillHoleTriangle, TriangleCutsOneCornerAndTheSidesFollow) {
 TEST(FillHoleTriangle, ThreeEdgeContourIsClosedByTheTriangle) {
   for (const std::vector<int>& counts : {std::vector<int>{1, 1, 1}, std::vector<int>{2, 1}}) {
     RingHole hole(counts);
-    const Snapshot before(hole._Mesh.get());
-    const ContourRecord record(hole._Mesh.get(), hole._Contour);
     FillPtr fill = hole.Make();
     fill->SetAddTriangleIfOddContour();
     TraceCapture traces;
     ASSERT_EQ(QorNepDiag::Success, fill->Run()) << traces.Modeler();
     EXPECT_EQ("", traces.Modeler());
-    EXPECT_EQ("", CheckFill(hole._Mesh.get(), before, record, *fill, {1, true, false, 0.0}));
+    EXPECT_EQ("", hole.Check(*fill, {1, true, false, 0.0}));
     EXPECT_EQ(1, fill->GetCreatedFaces().Size());
-    EXPECT_EQ(static_cast<int>(before._Edges.size()), hole._Mesh->GetNbEdges());
+    EXPECT_EQ(static_cast<int>(hole._Before->_Edges.size()), hole._Mesh->GetNbEdges());
   }
 }
 
@@ -184,15 +188,14 @@ TEST(FillHoleFailures, APartialFillIsTakenOutAgain) {
       RingHole hole(c._Counts);
       EditorPtr editor(new FailingEditor(c._Kind, after));
       editor->SetMesh(hole._Mesh.get());
-      const Snapshot before(hole._Mesh.get());
-      const ContourRecord record(hole._Mesh.get(), hole._Contour);
+      const Snapshot& before = *hole._Before;
       FillPtr fill = hole.Make(editor.get());
       if (odd) fill->SetAddTriangleIfOddContour();
       TraceCapture traces;
       const QorNepDiag diag = fill->Run();
       if (diag == QorNepDiag::Success) {
         succeededAt = after;
-        EXPECT_EQ("", CheckFill(hole._Mesh.get(), before, record, *fill, {1, true, false, 0.0}));
+        EXPECT_EQ("", hole.Check(*fill, {1, true, false, 0.0}));
         continue;
       }
       if (odd && fill->GetCreatedFaces().Size() == 1) {

@@ -1,6 +1,7 @@
 // The integer solver: rounding one variable at a time, worked by hand.
 #include "QorTavSimplexSolverILP.h"
 #include "QorTestTraces.h"
+#include "solvers/SolverValues.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,6 @@ namespace {
 using Solver = QorTavSimplexSolver;
 using Row = QorTavSimplexSolver::Constraint;
 using Objective = QorTavSimplexSolver::ObjectiveFunction;
-
-QorRawColldouble Values(const std::vector<double>& iValues) {
-  QorRawColldouble out;
-  for (double v : iValues) out.Append(v);
-  return out;
-}
-
-QorRawCollQorULONG32 Indices(const std::vector<unsigned int>& iIndices) {
-  QorRawCollQorULONG32 out;
-  for (unsigned int i : iIndices) out.Append(i);
-  return out;
-}
 
 struct Program {
   std::vector<double> _Objective;

@@ -2,6 +2,7 @@
 // enumeration of small bounded programs.
 #include "QorTavSimplexSolver.h"
 #include "QorTestTraces.h"
+#include "solvers/SolverValues.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@ namespace {
 using Solver = QorTavSimplexSolver;
 using Row = QorTavSimplexSolver::Constraint;
 using Objective = QorTavSimplexSolver::ObjectiveFunction;
-
-QorRawColldouble Values(const std::vector<double>& iValues) {
-  QorRawColldouble out;
-  for (double v : iValues) out.Append(v);
-  return out;
-}
 
 std::vector<double> Solution(const Solver& iSolver) {
   std::vector<double> out;
