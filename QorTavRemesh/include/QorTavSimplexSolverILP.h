@@ -61,10 +61,9 @@ public:
   double GetObjectiveValue() const;
 
   unsigned int GetNbConstraints() const { return static_cast<unsigned int>(_Constraints.size()); }
-  // 0-based; i must be below GetNbConstraints.
-  const QorTavSimplexSolver::Constraint& GetConstraint(int i) const {
-    return _Constraints[static_cast<std::size_t>(i)];
-  }
+  // Row i (0-based) as given. An index not below GetNbConstraints answers an
+  // empty row (no coefficient, = 0).
+  const QorTavSimplexSolver::Constraint& GetConstraint(int i) const;
 
 private:
   QorTavSimplexSolver::Status SolveByRounding();

@@ -101,6 +101,12 @@ void QorTavSimplexSolverILP::SetIntegerVariables(const QorRawCollQorULONG32& iIn
 
 void QorTavSimplexSolverILP::SetVerbose() { _Verbose = 1; }
 
+const QorTavSimplexSolver::Constraint& QorTavSimplexSolverILP::GetConstraint(int i) const {
+  static const Constraint kNone(static_cast<const double*>(nullptr), 0, Constraint::Equal, 0.0);
+  if (i < 0 || static_cast<std::size_t>(i) >= _Constraints.size()) return kNone;
+  return _Constraints[static_cast<std::size_t>(i)];
+}
+
 double QorTavSimplexSolverILP::GetObjectiveValue() const {
   if (_Status != QorTavSimplexSolver::Optimal) return 0.0;
   double value = 0.0;

@@ -61,31 +61,48 @@ void QorTavSketchRetopoPatternBase::SetNbSubdivisionsPerSide(const QorRawCollint
   _NbSides = _NbSubdivisionsPerSide.Size();
 }
 
-int QorTavSketchRetopoPatternBase::CheckFeasibilityOf(const QorTavRetopoProgram& iProgram, const int* iSideCounts,
-                                                      bool& oFeasible) {
-  oFeasible = false;
-  _Depths.clear();
+int QorTavSketchRetopoPatternBase::SolveSubdivisionProgram(const QorTavRetopoProgram& iProgram,
+                                                           const int* iSideCounts, bool& oSolved,
+                                                           std::vector<double>& oSolution) const {
+  oSolved = false;
+  oSolution.clear();
   if (!iSideCounts) return E_POINTER;
-
   const int n = iProgram._NbSides;
   const int v = iProgram._NbUnknowns;
-  const int d = iProgram._NbDepths;
-  QorTavSimplexSolverILP solver(QorTavSimplexSolver::ObjectiveFunction(iProgram._Objective, v, QorTavSimplexSolver::Maximize));
+  // Rows in side order, then the order rows; every unknown integer.
+  QorTavSimplexSolverILP solver(
+      QorTavSimplexSolver::ObjectiveFunction(iProgram._Objective, v, QorTavSimplexSolver::Maximize));
   for (int i = 0; i < n; ++i)
-    solver.AddConstraint(QorTavSimplexSolver::Constraint(iProgram._Rows + i * v, v, QorTavSimplexSolver::Constraint::Equal,
+    solver.AddConstraint(QorTavSimplexSolver::Constraint(iProgram._Rows + i * v, v,
+                                                         QorTavSimplexSolver::Constraint::Equal,
                                                          static_cast<double>(iSideCounts[i]) - iProgram._CoreEdges[i]));
   for (int r = 0; r < iProgram._NbOrderRows; ++r) {
     std::vector<double> row(static_cast<std::size_t>(v), 0.0);
     row[static_cast<std::size_t>(iProgram._OrderRows[r][0])] = 1.0;
     row[static_cast<std::size_t>(iProgram._OrderRows[r][1])] = -1.0;
-    solver.AddConstraint(QorTavSimplexSolver::Constraint(row.data(), v, QorTavSimplexSolver::Constraint::LessOrEqual, 0.0));
+    solver.AddConstraint(
+        QorTavSimplexSolver::Constraint(row.data(), v, QorTavSimplexSolver::Constraint::LessOrEqual, 0.0));
   }
   QorRawCollQorULONG32 integers;
   for (int i = 0; i < v; ++i) integers.Append(static_cast<unsigned int>(i));
   solver.SetIntegerVariables(integers);
-  if (solver.Solve() != QorTavSimplexSolver::Optimal) return S_OK;
-  const QorRawColldouble& x = solver.GetSolution();
-  if (x.Size() != v) return S_OK;
+  oSolved = solver.Solve() == QorTavSimplexSolver::Optimal && solver.GetSolution().Size() == v;
+  if (oSolved)
+    for (int i = 1; i <= v; ++i) oSolution.push_back(solver.GetSolution()[i]);
+  return S_OK;
+}
+
+int QorTavSketchRetopoPatternBase::CheckFeasibilityOf(const QorTavRetopoProgram& iProgram, const int* iSideCounts,
+                                                      bool& oFeasible) {
+  oFeasible = false;
+  _Depths.clear();
+  bool solved = false;
+  std::vector<double> x;
+  const int status = SolveSubdivisionProgram(iProgram, iSideCounts, solved, x);
+  if (status < 0 || !solved) return status;
+  const int n = iProgram._NbSides;
+  const int v = iProgram._NbUnknowns;
+  const int d = iProgram._NbDepths;
 
   oFeasible = true;
   _Program = &iProgram;
@@ -95,7 +112,7 @@ int QorTavSketchRetopoPatternBase::CheckFeasibilityOf(const QorTavRetopoProgram&
   _FirstInner = 0;
   _SecondInner = 0;
   for (int i = 0; i < v; ++i) {
-    const double value = x[i + 1];
+    const double value = x[static_cast<std::size_t>(i)];
     if (!(value >= 0.0 && value < 2147483647.0)) {
       oFeasible = false;
       break;

@@ -86,8 +86,14 @@ protected:
   QorTavSketchRetopoPatternBase(const QorTavSketchRetopoPatternBase&) = delete;
   QorTavSketchRetopoPatternBase& operator=(const QorTavSketchRetopoPatternBase&) = delete;
 
-  // The common form of CheckFeasibility on a program of the table.
+  // The common form of CheckFeasibility on a program of the table: the
+  // solution's depths and inner counts are stored, and each must come out
+  // >= 0 (the first inner one exactly 0 where the program says so).
   int CheckFeasibilityOf(const QorTavRetopoProgram& iProgram, const int* iSideCounts, bool& oFeasible);
+  // Solves the program for the counts with the integer solver; oSolved when
+  // it answers Optimal, with the solution. E_POINTER for null counts.
+  int SolveSubdivisionProgram(const QorTavRetopoProgram& iProgram, const int* iSideCounts, bool& oSolved,
+                              std::vector<double>& oSolution) const;
 
   // Core-building operations.
   //

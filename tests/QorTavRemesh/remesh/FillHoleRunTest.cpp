@@ -239,3 +239,32 @@ TEST(FillHoleRun, SecondRunAndTheFinalUpdate) {
   EXPECT_EQ(1, faceless);
   EXPECT_EQ(updated._Mesh->GetNbEdges() + faceless, kept._Mesh->GetNbEdges());
 }
+
+// Edge lists without orientations: each side is turned to run towards the
+// side after it. Two sides share both ends, so they are read as given in
+// the same direction: the second is walked from its last edge to its first.
+TEST(FillHoleRun, EdgeListsWithoutOrientations) {
+  struct Case {
+    std::vector<int> _Counts;
+    bool _ReverseLists;  // each list from its last edge to its first
+  };
+  const Case cases[] = {{{3, 3}, false}, {{5, 3}, false}, {{3, 2, 3}, false}, {{3, 2, 3}, true},
+                        {{2, 2, 2, 2}, true}, {{1, 2, 1, 3, 1}, false}, {{2, 1, 2, 1, 2, 2}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c._Counts.size()) + (c._ReverseLists ? " sides, lists reversed" : " sides"));
+    RingHole hole(c._Counts);
+    std::vector<QorListPtrQorNepEdge> lists = EdgeLists(hole._Mesh.get(), hole._Contour);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      const bool reverse = lists.size() == 2 ? i == 1 : c._ReverseLists;
+      if (!reverse) continue;
+      QorListPtrQorNepEdge reversed;
+      for (int k = lists[i].Size(); k >= 1; --k) reversed.Append(lists[i][k]);
+      lists[i] = reversed;
+    }
+    FillPtr fill(QorTavCreateFillHoleTopologyOperator(hole._Mesh.get(), lists.data(),
+                                                      static_cast<unsigned int>(lists.size()), nullptr, nullptr));
+    TraceCapture traces;
+    ASSERT_EQ(QorNepDiag::Success, fill->Run()) << traces.Modeler();
+    EXPECT_EQ("", hole.Check(*fill, {1, true, true, 1e-6}));
+  }
+}

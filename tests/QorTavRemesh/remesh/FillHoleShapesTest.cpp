@@ -224,3 +224,25 @@ TEST(FillHoleShapes, HolesInTubesAndSpheres) {
     EXPECT_EQ("", run._Check) << "pattern " << run._Pattern;
   }
 }
+
+// Long sides: deep strips and long refinements. The relaxation does not
+// settle on holes this size in 100 passes, so only the topology, the
+// contour and the plane are checked.
+TEST(FillHoleShapes, LongSides) {
+  struct Case {
+    std::vector<int> _Counts;
+    bool _Sphere;
+  };
+  const Case cases[] = {{{20, 20, 20, 20, 20, 20}, false}, {{25, 18, 22, 19, 21, 15}, true}, {{30, 24, 30, 24}, false},
+                        {{31, 17, 23, 20, 19}, true},       {{28, 12, 22}, false},           {{41, 9}, true}};
+  for (const Case& c : cases) {
+    int total = 0;
+    for (int k : c._Counts) total += k;
+    SCOPED_TRACE(std::to_string(c._Counts.size()) + " sides, " + std::to_string(total) + " edges");
+    MeshPtr mesh = MakeRing(total, 10.0, 11.0, c._Sphere ? OntoSphere(20.0) : PointMap());
+    const Contour contour = SplitLoop(BorderLoopThrough(mesh.get(), Vertices(mesh.get())[0]), c._Counts);
+    const FillRun run(mesh.get(), contour, {1, !c._Sphere, false, 0.0});
+    ASSERT_EQ(QorNepDiag::Success, run._Diag) << run._Trace;
+    EXPECT_EQ("", run._Check) << "pattern " << run._Pattern;
+  }
+}

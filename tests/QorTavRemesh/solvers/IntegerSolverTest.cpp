@@ -151,6 +151,10 @@ TEST(IntegerSolver, OptimalIsKept) {
   EXPECT_EQ(Solver::Optimal, solver.Solve());
   EXPECT_EQ("", traces.Modeler());
   EXPECT_DOUBLE_EQ(3.0, solver.GetObjectiveValue());
+  // Rows out of range read as empty.
+  EXPECT_EQ(0, solver.GetConstraint(-1).GetCoeff().Size());
+  EXPECT_EQ(0, solver.GetConstraint(1).GetCoeff().Size());
+  EXPECT_EQ(2, solver.GetConstraint(0).GetCoeff().Size());
   // A copy carries the result.
   QorTavSimplexSolverILP copy(solver);
   EXPECT_EQ(Solver::Optimal, copy.GetStatus());
