@@ -1,0 +1,299 @@
+#include "QorTavCheckAndHeal.h"
+
+#include "QorNepEdge.h"
+#include "QorNepFace.h"
+#include "QorNepMesh.h"
+#include "QorNepVertex.h"
+#include "framework/QorTavNoThrow.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// The faces of iFaces (distinct, non-null) split into edge-connected pieces:
+// oPiece[k] is the piece of face k, pieces numbered in the order of their
+// first face in the list; oSizes[p] is the size of piece p. Faces reached
+// across a side but absent from the list are ignored.
+void SplitIntoPieces(const QorListPtrQorNepFace& iFaces, std::vector<int>& oPiece, std::vector<int>& oSizes) {
+  const int n = iFaces.Size();
+  std::unordered_map<const QorNepFace*, int> number;
+  number.reserve(static_cast<std::size_t>(n));
+  for (int k = 1; k <= n; ++k) number.emplace(iFaces[k], k - 1);
+  oPiece.assign(static_cast<std::size_t>(n), -1);
+  oSizes.clear();
+  std::vector<int> queue;
+  queue.reserve(static_cast<std::size_t>(n));
+  for (int seed = 0; seed < n; ++seed) {
+    if (oPiece[static_cast<std::size_t>(seed)] >= 0) continue;
+    const int piece = static_cast<int>(oSizes.size());
+    queue.clear();
+    queue.push_back(seed);
+    oPiece[static_cast<std::size_t>(seed)] = piece;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      const QorNepFace* face = iFaces[queue[head] + 1];
+      for (int i = 1; i <= face->GetNbEdges(); ++i) {
+        const auto found = number.find(face->GetAdjacentFace(i));
+        if (found == number.end() || oPiece[static_cast<std::size_t>(found->second)] >= 0) continue;
+        oPiece[static_cast<std::size_t>(found->second)] = piece;
+        queue.push_back(found->second);
+      }
+    }
+    oSizes.push_back(static_cast<int>(queue.size()));
+  }
+}
+
+// Drops from a mesh's own list the null entries and the entries of cells
+// that are no longer the mesh's (a cell listed twice leaves one behind when
+// it is removed), keeping the order of the others.
+template <class List>
+void DropDeadEntries(List& ioList, const QorNepMesh* iMesh) {
+  for (int i = 1; i <= ioList.Size(); ++i)
+    if (ioList[i] && ioList[i]->GetMesh() != iMesh) ioList[i] = nullptr;
+  ioList.RemoveNulls();
+}
+
+}  // namespace
+
+QorTavCheckAndHeal::QorTavCheckAndHeal(QorNepMesh* iMesh) : _Mesh(iMesh) {}
+
+QorTavCheckAndHeal::QorTavCheckAndHeal(const QorTavCheckAndHeal& iOther) : _Mesh(iOther._Mesh) { CopyLists(iOther); }
+
+QorTavCheckAndHeal& QorTavCheckAndHeal::operator=(const QorTavCheckAndHeal& iOther) {
+  if (this != &iOther) {
+    _Mesh = iOther._Mesh;
+    CopyLists(iOther);
+  }
+  return *this;
+}
+
+QorTavCheckAndHeal::~QorTavCheckAndHeal() { _Mesh = nullptr; }
+
+void QorTavCheckAndHeal::CopyLists(const QorTavCheckAndHeal& iOther) {
+  try {
+    _BorderEdges = iOther._BorderEdges;
+    _PbFaces = iOther._PbFaces;
+    _UnConnectedFaces = iOther._UnConnectedFaces;
+    _WorkFaces = iOther._WorkFaces;
+    _PbEdges = iOther._PbEdges;
+    _PbVertices = iOther._PbVertices;
+  } catch (...) {
+    Init();
+  }
+}
+
+void QorTavCheckAndHeal::Init() {
+  _BorderEdges.RemoveAll();
+  _PbFaces.RemoveAll();
+  _UnConnectedFaces.RemoveAll();
+  _WorkFaces.RemoveAll();
+  _PbEdges.RemoveAll();
+  _PbVertices.RemoveAll();
+}
+
+QorNepDiag QorTavCheckAndHeal::Check() {
+  const QorNepDiag diag = QorTavNoThrow([this] { return CheckInternal(_Mesh); });
+  if (diag == QorNepDiag::NullObject) Init();
+  return diag;
+}
+
+QorNepDiag QorTavCheckAndHeal::CheckInternal(QorNepMesh* iMesh) {
+  if (!iMesh) return QorNepDiag::NullArgument;
+  Init();
+  const QorListPtrQorNepEdge* edges = iMesh->GetEdges();
+  if (!edges) return QorNepDiag::NullList;
+
+  for (int i = 1; i <= edges->Size(); ++i) {
+    QorNepEdge* edge = (*edges)[i];
+    if (edge && (!edge->GetFirstFace() || !edge->GetSecondFace())) _BorderEdges.Append(edge);
+  }
+
+  // Every incidence an edge claims must be known from the other side too.
+  std::unordered_set<const QorNepVertex*> reached;
+  reached.reserve(static_cast<std::size_t>(iMesh->GetNbVertices()));
+  for (int i = 1; i <= edges->Size(); ++i) {
+    QorNepEdge* edge = (*edges)[i];
+    if (!edge) continue;
+    for (const QorNepFace* face : {edge->GetFirstFace(), edge->GetSecondFace()}) {
+      if (!face) continue;
+      const QorListPtrQorNepEdge* sides = face->GetEdges();
+      if (!sides) return QorNepDiag::NullList;
+      if (sides->Size() == 0)
+        _PbFaces.Append(const_cast<QorNepFace*>(face));
+      else if (!sides->Locate(edge))
+        _PbEdges.Append(edge);
+    }
+    QorNepVertex* ends[2] = {nullptr, nullptr};
+    edge->GetVertices(ends[0], ends[1]);
+    for (QorNepVertex* end : ends) {
+      if (!end) {
+        _PbEdges.Append(edge);
+        continue;
+      }
+      const QorListPtrQorNepEdge* around = end->GetEdges();
+      if (!around || around->Size() == 0) continue;
+      if (!around->Locate(edge)) {
+        _PbEdges.Append(edge);
+        _PbVertices.Append(end);
+      } else {
+        reached.insert(end);
+      }
+    }
+  }
+
+  bool isolatedVertex = false;
+  if (const QorListPtrQorNepVertex* vertices = iMesh->GetVertices()) {
+    for (int i = 1; i <= vertices->Size() && !isolatedVertex; ++i)
+      isolatedVertex = (*vertices)[i] && !reached.count((*vertices)[i]);
+  }
+
+  const QorListPtrQorNepFace* faces = iMesh->GetFaces();
+  if (!faces) return QorNepDiag::NullList;
+  int listed = 0;
+  for (int i = 1; i <= faces->Size(); ++i)
+    if ((*faces)[i]) {
+      _WorkFaces.Append((*faces)[i]);
+      ++listed;
+    }
+  _WorkFaces.RemoveDuplicates();
+
+  // The piece of the first face against the rest: the smaller side is
+  // reported, the faces outside the first piece on a tie.
+  const int total = _WorkFaces.Size();
+  if (total > 0) {
+    std::vector<int> piece, sizes;
+    SplitIntoPieces(_WorkFaces, piece, sizes);
+    const int collected = sizes[0];
+    if (collected != total) {
+      if (collected < total - collected) {
+        // In the order the walk reaches them: breadth first from the first face.
+        std::unordered_set<const QorNepFace*> inFirst;
+        for (int k = 1; k <= total; ++k)
+          if (piece[static_cast<std::size_t>(k - 1)] == 0) inFirst.insert(_WorkFaces[k]);
+        std::unordered_set<const QorNepFace*> seen = {_WorkFaces[1]};
+        _UnConnectedFaces.Append(_WorkFaces[1]);
+        for (int head = 1; head <= _UnConnectedFaces.Size(); ++head) {
+          const QorNepFace* face = _UnConnectedFaces[head];
+          for (int i = 1; i <= face->GetNbEdges(); ++i) {
+            QorNepFace* across = face->GetAdjacentFace(i);
+            if (inFirst.count(across) && seen.insert(across).second) _UnConnectedFaces.Append(across);
+          }
+        }
+      } else {
+        for (int k = 1; k <= total; ++k)
+          if (piece[static_cast<std::size_t>(k - 1)] != 0) _UnConnectedFaces.Append(_WorkFaces[k]);
+      }
+    }
+  }
+
+  const bool defect = _UnConnectedFaces.Size() > 0 || _WorkFaces.Size() < listed || isolatedVertex ||
+                      _PbVertices.Size() > 0 || _PbEdges.Size() > 0 || _PbFaces.Size() > 0;
+  return defect ? QorNepDiag::NotConnected : QorNepDiag::Success;
+}
+
+// Checking again after every removal, as the repair is described, would
+// cost a full check per piece. The pieces do not change when other pieces
+// go, so the outcome of that sequence is worked out from the pieces at once:
+// the piece holding the first remaining face is dropped while it is smaller
+// than the rest; otherwise every other piece goes and that piece stays.
+QorNepDiag QorTavCheckAndHeal::Heal() {
+  return QorTavNoThrow([this]() -> QorNepDiag {
+    if (!_Mesh) return QorNepDiag::NullInputMesh;
+    const QorListPtrQorNepFace* faces = _Mesh->GetFaces();
+    if (!faces) return QorNepDiag::NullList;
+    const int budget = faces->Size();
+    for (int pass = 0; pass <= budget; ++pass) {
+      const QorNepDiag diag = CheckInternal(_Mesh);
+      if (_UnConnectedFaces.Size() == 0) return diag;
+
+      std::vector<int> piece, sizes;
+      SplitIntoPieces(_WorkFaces, piece, sizes);
+      std::vector<unsigned char> goes(sizes.size(), 0);
+      int remaining = _WorkFaces.Size();
+      for (std::size_t p = 0; p + 1 < sizes.size(); ++p) {
+        if (sizes[p] < remaining - sizes[p]) {
+          goes[p] = 1;
+          remaining -= sizes[p];
+          continue;
+        }
+        for (std::size_t q = p + 1; q < sizes.size(); ++q) goes[q] = 1;
+        break;
+      }
+
+      QorListPtrQorNepFace doomed;
+      for (int k = 1; k <= _WorkFaces.Size(); ++k)
+        if (goes[static_cast<std::size_t>(piece[static_cast<std::size_t>(k - 1)])]) doomed.Append(_WorkFaces[k]);
+      // The edges and vertices of the doomed faces, taken before the faces
+      // go: those left without any user afterwards go with them, so that
+      // the healed mesh keeps no wire frame of the removed piece.
+      std::vector<QorNepEdge*> sides;
+      std::vector<QorNepVertex*> corners;
+      for (int k = 1; k <= doomed.Size(); ++k) {
+        const QorNepFace* face = doomed[k];
+        for (int i = 1; i <= face->GetNbEdges(); ++i) {
+          sides.push_back(face->GetEdge(i));
+          corners.push_back(face->GetVertex(i));
+        }
+      }
+      QorNepDiag removal = QorNepDiag::Success;
+      for (int k = 1; k <= doomed.Size() && removal == QorNepDiag::Success; ++k) {
+        QorNepFace* face = doomed[k];
+        if (_Mesh->RemoveFace(face) != QorNepDiag::Success) removal = QorNepDiag::Failed;
+      }
+      for (std::size_t k = 0; k < sides.size() && removal == QorNepDiag::Success; ++k) {
+        QorNepEdge* edge = sides[k];
+        if (edge && edge->GetMesh() == _Mesh && !edge->GetFirstFace() && !edge->GetSecondFace() &&
+            _Mesh->RemoveEdge(edge) != QorNepDiag::Success)
+          removal = QorNepDiag::Failed;
+      }
+      for (std::size_t k = 0; k < corners.size() && removal == QorNepDiag::Success; ++k) {
+        QorNepVertex* vertex = corners[k];
+        if (vertex && vertex->GetMesh() == _Mesh && vertex->GetNbEdges() == 0 &&
+            _Mesh->RemoveVertex(vertex) != QorNepDiag::Success)
+          removal = QorNepDiag::Failed;
+      }
+
+      QorListPtrQorNepEdge* edgeList = _Mesh->GetEdges();
+      QorListPtrQorNepVertex* vertexList = _Mesh->GetVertices();
+      QorListPtrQorNepFace* faceList = _Mesh->GetFaces();
+      if (!edgeList || !vertexList || !faceList) return QorNepDiag::NullList;
+      DropDeadEntries(*edgeList, _Mesh);
+      DropDeadEntries(*vertexList, _Mesh);
+      DropDeadEntries(*faceList, _Mesh);
+      if (removal != QorNepDiag::Success) return removal;
+    }
+    return QorNepDiag::Failed;
+  });
+}
+
+namespace {
+
+template <class List>
+QorNepDiag AssignList(const List& iSource, List& oTarget) {
+  try {
+    oTarget = iSource;
+  } catch (...) {
+    oTarget.RemoveAll();
+    return QorNepDiag::NullObject;
+  }
+  return QorNepDiag::Success;
+}
+
+}  // namespace
+
+QorNepDiag QorTavCheckAndHeal::GetBorderEdges(QorListPtrQorNepEdge& oEdges) const {
+  return AssignList(_BorderEdges, oEdges);
+}
+
+QorNepDiag QorTavCheckAndHeal::GetPbEdges(QorListPtrQorNepEdge& oEdges) const { return AssignList(_PbEdges, oEdges); }
+
+QorNepDiag QorTavCheckAndHeal::GetPbFaces(QorListPtrQorNepFace& oFaces) const { return AssignList(_PbFaces, oFaces); }
+
+QorNepDiag QorTavCheckAndHeal::GetPbVertices(QorListPtrQorNepVertex& oVertices) const {
+  return AssignList(_PbVertices, oVertices);
+}
+
+QorNepDiag QorTavCheckAndHeal::GetUnConnectedFaces(QorListPtrQorNepFace& oFaces) const {
+  return AssignList(_UnConnectedFaces, oFaces);
+}
