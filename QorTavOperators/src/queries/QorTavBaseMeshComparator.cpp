@@ -1,0 +1,324 @@
+#include "QorTavBaseMeshComparator.h"
+
+#include "QorMathPoint.h"
+#include "QorNepEdge.h"
+#include "QorNepFace.h"
+#include "QorNepMesh.h"
+#include "QorNepVertex.h"
+#include "QorTavMeshFunctions.h"
+#include "QorWekOutput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Texts written in Latin-1, as every trace of the library.
+const char kFaceCountMessage[] = "@@@@ Nbre de faces diff\xE9rent\n";
+const char kEdgeCountMessage[] = "@@@@ Nbre d'edges diff\xE9rent\n";
+const char kVertexCountMessage[] = "@@@@ Nbre de vertex diff\xE9rent\n";
+const char kPairingMessage[] =
+    "@@@@ Erreur: les correspondances entre les cellules n'ont pas toutes \xE9" "t\xE9" " trouv\xE9" "es.\n";
+const char kFaceNotFoundStart[] = "La face #";
+const char kFaceNotFoundEnd[] = " n'a pas \xE9" "t\xE9" " trouv\xE9" "e dans la r\xE9" "f\xE9" "rence\n";
+
+// Faces of the second mesh bucketed by their centres on a grid of cells at
+// least twice as wide as the tolerance: every centre within the tolerance of
+// a point lies in the point's cell or, along each axis, in the neighbour on
+// the side of the cell's middle the point is on; 8 cells in all.
+class QorTavCentreGrid {
+public:
+  // iCentres: the centre of each face (entries that are not finite are left
+  // out: they can match nothing). iScale: the largest coordinate size met,
+  // which bounds the cell numbers.
+  QorTavCentreGrid(const std::vector<QorMathPoint>& iCentres, double iTolerance, double iScale)
+      : _Width(std::max({2.0 * iTolerance, iScale * 0x1p-40, 1e-300})) {
+    _Cells.reserve(iCentres.size());
+    for (std::size_t k = 0; k < iCentres.size(); ++k)
+      if (IsFinite(iCentres[k])) _Cells[KeyOf(iCentres[k], 0, 0, 0)].push_back(static_cast<int>(k));
+  }
+
+  // The faces of those cells, in increasing order.
+  void Near(const QorMathPoint& iPoint, std::vector<int>& oFaces) const {
+    oFaces.clear();
+    if (!IsFinite(iPoint)) return;
+    int side[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      const double scaled = iPoint.GetCoord()[axis] / _Width;
+      side[axis] = scaled - std::floor(scaled) < 0.5 ? -1 : 1;
+    }
+    for (int dx = 0; dx <= 1; ++dx)
+      for (int dy = 0; dy <= 1; ++dy)
+        for (int dz = 0; dz <= 1; ++dz) {
+          const auto found = _Cells.find(KeyOf(iPoint, dx * side[0], dy * side[1], dz * side[2]));
+          if (found != _Cells.end()) oFaces.insert(oFaces.end(), found->second.begin(), found->second.end());
+        }
+    std::sort(oFaces.begin(), oFaces.end());
+  }
+
+  static bool IsFinite(const QorMathPoint& iPoint) {
+    return std::isfinite(iPoint.X()) && std::isfinite(iPoint.Y()) && std::isfinite(iPoint.Z());
+  }
+
+private:
+  struct Key {
+    std::int64_t _X, _Y, _Z;
+    bool operator==(const Key& iOther) const { return _X == iOther._X && _Y == iOther._Y && _Z == iOther._Z; }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& iKey) const {
+      std::uint64_t h = static_cast<std::uint64_t>(iKey._X) * 0x9E3779B97F4A7C15ull;
+      h ^= static_cast<std::uint64_t>(iKey._Y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+      h ^= static_cast<std::uint64_t>(iKey._Z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+      return static_cast<std::size_t>(h);
+    }
+  };
+
+  Key KeyOf(const QorMathPoint& iPoint, int iDx, int iDy, int iDz) const {
+    return {static_cast<std::int64_t>(std::floor(iPoint.X() / _Width)) + iDx,
+            static_cast<std::int64_t>(std::floor(iPoint.Y() / _Width)) + iDy,
+            static_cast<std::int64_t>(std::floor(iPoint.Z() / _Width)) + iDz};
+  }
+
+  double _Width;
+  std::unordered_map<Key, std::vector<int>, KeyHash> _Cells;
+};
+
+double LargestCoordinate(const std::vector<QorMathPoint>& iPoints) {
+  double largest = 0.0;
+  for (const QorMathPoint& point : iPoints)
+    if (QorTavCentreGrid::IsFinite(point))
+      largest = std::max({largest, std::fabs(point.X()), std::fabs(point.Y()), std::fabs(point.Z())});
+  return largest;
+}
+
+}  // namespace
+
+QorTavBaseMeshComparator::QorTavBaseMeshComparator()
+    : _FirstMesh(nullptr), _SecondMesh(nullptr), _Result(NotMatched), _Tolerance(0.001) {}
+
+QorTavBaseMeshComparator::~QorTavBaseMeshComparator() {
+  _FirstMesh = nullptr;
+  _SecondMesh = nullptr;
+}
+
+QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::Run(const QorNepMesh* iFirst,
+                                                                        const QorNepMesh* iSecond,
+                                                                        double iTolerance) {
+  if (!iFirst || !iSecond) return SetComparatorResult(NotMatched);
+  try {
+    Initialize(iFirst, iSecond, iTolerance);
+    ComparatorResult result = SetComparatorResult(CheckCellsNumber());
+    if (result == Same) result = SetComparatorResult(MapCells());
+    if (result == Same) result = SetComparatorResult(MapDetails());
+    return result;
+  } catch (...) {
+    // Memory ran short while pairing: nothing can be said to match.
+    return SetComparatorResult(NotMatched);
+  }
+}
+
+void QorTavBaseMeshComparator::Initialize(const QorNepMesh* iFirst, const QorNepMesh* iSecond, double iTolerance) {
+  _FirstMesh = iFirst;
+  _SecondMesh = iSecond;
+  _Tolerance = iTolerance;
+  _Result = Same;
+  _VertexMap.RemoveAll();
+  _EdgeMap.RemoveAll();
+  _FaceMap.RemoveAll();
+}
+
+QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::SetComparatorResult(ComparatorResult iResult) {
+  _Result = iResult;
+  return iResult;
+}
+
+double QorTavBaseMeshComparator::SquareDistanceBetween(const double* iA, const double* iB) {
+  if (!iA || !iB) return -1.0;
+  const double dx = iA[0] - iB[0], dy = iA[1] - iB[1], dz = iA[2] - iB[2];
+  return dx * dx + dy * dy + dz * dz;
+}
+
+double QorTavBaseMeshComparator::SquareDistanceBetween(const QorNepVertex* iA, const QorNepVertex* iB) {
+  if (!iA || !iB) return -1.0;
+  return SquareDistanceBetween(iA->GetCoordinates(), iB->GetCoordinates());
+}
+
+QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::CheckCellsNumber() {
+  if (!_FirstMesh || !_SecondMesh) return NotMatched;
+  if (_FirstMesh->GetNbFaces() != _SecondMesh->GetNbFaces()) {
+    QorWekOutput::GetOut() << kFaceCountMessage;
+    return FaceCountDiffers;
+  }
+  if (_FirstMesh->GetNbEdges() != _SecondMesh->GetNbEdges()) {
+    QorWekOutput::GetOut() << kEdgeCountMessage;
+    return EdgeCountDiffers;
+  }
+  if (_FirstMesh->GetNbVertices() != _SecondMesh->GetNbVertices()) {
+    QorWekOutput::GetOut() << kVertexCountMessage;
+    return VertexCountDiffers;
+  }
+  return Same;
+}
+
+// Every face of the first mesh is tried against the faces of the second not
+// paired yet, in list order; every match is recorded and marked, the first
+// one giving the face's partner and the partners of its edges and corners.
+// Only the faces whose centres lie near the face's are tried: the others
+// cannot match.
+QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::MapCells() {
+  const QorListPtrQorNepFace* firstFaces = _FirstMesh->GetFaces();
+  const QorListPtrQorNepFace* secondFaces = _SecondMesh->GetFaces();
+  if (!firstFaces || !secondFaces) return NotMatched;
+  // Null entries are faces removed from a mesh: not part of it.
+  std::vector<QorNepFace*> first, second;
+  for (int i = 1; i <= firstFaces->Size(); ++i)
+    if ((*firstFaces)[i]) first.push_back((*firstFaces)[i]);
+  for (int i = 1; i <= secondFaces->Size(); ++i)
+    if ((*secondFaces)[i]) second.push_back((*secondFaces)[i]);
+  std::vector<QorMathPoint> firstCentres(first.size()), secondCentres(second.size());
+  for (std::size_t k = 0; k < first.size(); ++k) firstCentres[k] = CenterFace(first[k]);
+  for (std::size_t k = 0; k < second.size(); ++k) secondCentres[k] = CenterFace(second[k]);
+
+  const double tolerance2 = _Tolerance * _Tolerance;
+  std::vector<unsigned char> paired(second.size(), 0);
+  if (std::isfinite(tolerance2)) {
+    const double scale = std::max(LargestCoordinate(firstCentres), LargestCoordinate(secondCentres));
+    const QorTavCentreGrid grid(secondCentres, std::fabs(_Tolerance), scale);
+    std::vector<int> near;
+    for (std::size_t k = 0; k < first.size(); ++k) {
+      QorNepFace* face = first[k];
+      const int n = face->GetNbEdges();
+      grid.Near(firstCentres[k], near);
+      for (int candidate : near) {
+        const std::size_t c = static_cast<std::size_t>(candidate);
+        QorNepFace* other = second[c];
+        if (paired[c] || firstCentres[k].SquareDistanceTo(secondCentres[c]) > tolerance2 || other->GetNbEdges() != n)
+          continue;
+        bool corners = true;
+        for (int i = 1; i <= n && corners; ++i) {
+          const QorNepVertex* a = face->GetVertex(i);
+          const QorNepVertex* b = other->GetVertex(i);
+          if (!a || !b) return NotMatched;
+          corners = SquareDistanceBetween(a, b) <= tolerance2;
+        }
+        if (!corners) continue;
+        paired[c] = 1;
+        if (_FaceMap.Insert(face, other) < 0) return NotMatched;
+        for (int i = 1; i <= n; ++i) {
+          QorNepEdge* edge = face->GetEdge(i);
+          QorNepEdge* otherEdge = other->GetEdge(i);
+          if (!edge || !otherEdge) return NotMatched;
+          if (_EdgeMap.Insert(edge, otherEdge) < 0) return NotMatched;
+          QorNepVertex* start = edge->GetStartVertex(face);
+          QorNepVertex* otherStart = otherEdge->GetStartVertex(other);
+          if (!start || !otherStart) return NotMatched;
+          if (_VertexMap.Insert(start, otherStart) < 0) return NotMatched;
+        }
+      }
+    }
+  }
+
+  if (_FaceMap.GetNbElements() == _FirstMesh->GetNbFaces() && _VertexMap.GetNbElements() == _FirstMesh->GetNbVertices() &&
+      _EdgeMap.GetNbElements() == _FirstMesh->GetNbEdges()) {
+    for (int i = 1; i <= _EdgeMap.GetNbElements(); ++i) {
+      void* key = nullptr;
+      void* value = nullptr;
+      _EdgeMap.GetElem(i, key, value);
+      const QorNepEdge* edge = static_cast<const QorNepEdge*>(key);
+      const QorNepEdge* other = static_cast<const QorNepEdge*>(value);
+      if (!edge || !other) return NotMatched;
+      if (edge->GetSharpness() != other->GetSharpness() || edge->GetSmoothing() != other->GetSmoothing())
+        return EdgeValuesDiffer;
+    }
+    for (int i = 1; i <= _VertexMap.GetNbElements(); ++i) {
+      void* key = nullptr;
+      void* value = nullptr;
+      _VertexMap.GetElem(i, key, value);
+      const QorNepVertex* vertex = static_cast<const QorNepVertex*>(key);
+      const QorNepVertex* other = static_cast<const QorNepVertex*>(value);
+      if (!vertex || !other) return NotMatched;
+      if (vertex->GetWeight() != other->GetWeight()) return VertexValueDiffers;
+    }
+    return Same;
+  }
+
+  QorWekOutput::GetOut() << kPairingMessage;
+  for (std::size_t c = 0; c < second.size(); ++c)
+    if (!paired[c]) QorWekOutput::GetOut() << kFaceNotFoundStart << second[c]->GetTag() << kFaceNotFoundEnd;
+  return NotMatched;
+}
+
+namespace {
+
+// Same when both details are absent or both present within the tolerance.
+bool SameDetail(const double* iA, const double* iB, double iTolerance2) {
+  if (!iA && !iB) return true;
+  if (!iA || !iB) return false;
+  const double dx = iA[0] - iB[0], dy = iA[1] - iB[1], dz = iA[2] - iB[2];
+  return dx * dx + dy * dy + dz * dz <= iTolerance2;
+}
+
+}  // namespace
+
+QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::MapDetails() {
+  const double tolerance2 = _Tolerance * _Tolerance;
+  void* key = nullptr;
+  void* value = nullptr;
+  for (int p = 1; p <= _VertexMap.GetNbElements(); ++p) {
+    _VertexMap.GetElem(p, key, value);
+    const QorNepVertex* vertex = static_cast<const QorNepVertex*>(key);
+    const QorNepVertex* other = static_cast<const QorNepVertex*>(value);
+    if (!vertex || !other) return NotMatched;
+    const int finest = vertex->GetFinestLOD();
+    if (finest != other->GetFinestLOD()) return DetailCountDiffers;
+    for (int level = 1; level <= finest; ++level)
+      if (!SameDetail(vertex->GetDetail(level), other->GetDetail(level), tolerance2)) return DetailValueDiffers;
+  }
+  for (int p = 1; p <= _EdgeMap.GetNbElements(); ++p) {
+    _EdgeMap.GetElem(p, key, value);
+    const QorNepEdge* edge = static_cast<const QorNepEdge*>(key);
+    const QorNepEdge* other = static_cast<const QorNepEdge*>(value);
+    if (!edge || !other) return NotMatched;
+    const int finest = edge->GetFinestLOD();
+    if (finest != other->GetFinestLOD()) return DetailCountDiffers;
+    for (int level = 1; level <= finest; ++level)
+      for (int i = 1; i <= (1 << level) - 1; ++i)
+        if (!SameDetail(edge->GetDetail(i, level), other->GetDetail(i, level), tolerance2)) return DetailValueDiffers;
+  }
+  for (int p = 1; p <= _FaceMap.GetNbElements(); ++p) {
+    _FaceMap.GetElem(p, key, value);
+    const QorNepFace* face = static_cast<const QorNepFace*>(key);
+    const QorNepFace* other = static_cast<const QorNepFace*>(value);
+    if (!face || !other) return NotMatched;
+    const int finest = face->GetFinestLOD();
+    if (finest != other->GetFinestLOD()) return DetailCountDiffers;
+    auto same = [&](int iU, int iV, int iLevel, int iDaughter) {
+      return SameDetail(face->GetDetail(iU, iV, iLevel, iDaughter), other->GetDetail(iU, iV, iLevel, iDaughter),
+                        tolerance2);
+    };
+    for (int level = 1; level <= finest; ++level) {
+      if (face->IsQuad()) {
+        const int n = 1 << level;
+        for (int j = 1; j <= n - 1; ++j)
+          for (int i = 1; i <= n - 1; ++i)
+            if (!same(i, j, level, 0)) return DetailValueDiffers;
+      } else if (face->GetNbEdges() == 3) {
+        // Three son quads sharing the centre: their inner points, the three
+        // runs from the centre to the edge middles, then the centre.
+        const int n = 1 << (level - 1);
+        for (int daughter = 1; daughter <= 3; ++daughter)
+          for (int j = 1; j <= n - 1; ++j)
+            for (int i = 1; i <= n - 1; ++i)
+              if (!same(i, j, level, daughter)) return DetailValueDiffers;
+        for (int i = 1; i <= n - 1; ++i)
+          if (!same(0, i, level, 2) || !same(i, 0, level, 3) || !same(0, i, level, 3)) return DetailValueDiffers;
+        if (!same(0, 0, level, 3)) return DetailValueDiffers;
+      }
+    }
+  }
+  return Same;
+}
