@@ -9,10 +9,8 @@ class QorNepVertex;
 
 // Groups a set of edges into chains: sequences of edges joined end to end.
 // A chain does not grow through a stop vertex given by the caller and is
-// closed when its two ends meet. The mesh's topology is never changed; while
-// Run works, the vertices it looks at carry an attribute of the query's own
-// ("QorTavChainVertexAttribute", keyed by the query's address), which Run
-// removes before it returns.
+// closed when its two ends meet. The mesh is only read: the query keeps
+// what it knows of each vertex in tables of its own.
 //
 // How chains grow. Input edge 1 starts the first chain, whose ends are the
 // edge's start and end vertex. The input edges are then scanned in input

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -28,7 +27,9 @@ const char kFaceNotFoundEnd[] = " n'a pas \xE9" "t\xE9" " trouv\xE9" "e dans la 
 // Faces of the second mesh bucketed by their centres on a grid of cells at
 // least twice as wide as the tolerance: every centre within the tolerance of
 // a point lies in the point's cell or, along each axis, in the neighbour on
-// the side of the cell's middle the point is on; 8 cells in all.
+// the side of the cell's middle the point is on; 8 cells in all. The cells
+// met are kept in an open-addressing table; the faces of a cell are chained
+// through one array, in increasing order.
 class QorTavCentreGrid {
 public:
   // iCentres: the centre of each face (entries that are not finite are left
@@ -36,13 +37,20 @@ public:
   // which bounds the cell numbers.
   QorTavCentreGrid(const std::vector<QorMathPoint>& iCentres, double iTolerance, double iScale)
       : _Width(std::max({2.0 * iTolerance, iScale * 0x1p-40, 1e-300})) {
-    _Cells.reserve(iCentres.size());
-    for (std::size_t k = 0; k < iCentres.size(); ++k)
-      if (IsFinite(iCentres[k])) _Cells[KeyOf(iCentres[k], 0, 0, 0)].push_back(static_cast<int>(k));
+    std::size_t capacity = 16;
+    while (capacity < 2 * iCentres.size()) capacity *= 2;
+    _Cells.assign(capacity, Cell());
+    _Next.assign(iCentres.size(), -1);
+    for (std::size_t k = iCentres.size(); k-- > 0;) {
+      if (!IsFinite(iCentres[k])) continue;
+      Cell& cell = Slot(KeyOf(iCentres[k], 0, 0, 0), true);
+      _Next[k] = cell._First;
+      cell._First = static_cast<int>(k);
+    }
   }
 
   // The faces of those cells, in increasing order.
-  void Near(const QorMathPoint& iPoint, std::vector<int>& oFaces) const {
+  void Near(const QorMathPoint& iPoint, std::vector<int>& oFaces) {
     oFaces.clear();
     if (!IsFinite(iPoint)) return;
     int side[3];
@@ -53,8 +61,8 @@ public:
     for (int dx = 0; dx <= 1; ++dx)
       for (int dy = 0; dy <= 1; ++dy)
         for (int dz = 0; dz <= 1; ++dz) {
-          const auto found = _Cells.find(KeyOf(iPoint, dx * side[0], dy * side[1], dz * side[2]));
-          if (found != _Cells.end()) oFaces.insert(oFaces.end(), found->second.begin(), found->second.end());
+          const Cell& cell = Slot(KeyOf(iPoint, dx * side[0], dy * side[1], dz * side[2]), false);
+          for (int k = cell._First; k >= 0; k = _Next[static_cast<std::size_t>(k)]) oFaces.push_back(k);
         }
     std::sort(oFaces.begin(), oFaces.end());
   }
@@ -68,13 +76,9 @@ private:
     std::int64_t _X, _Y, _Z;
     bool operator==(const Key& iOther) const { return _X == iOther._X && _Y == iOther._Y && _Z == iOther._Z; }
   };
-  struct KeyHash {
-    std::size_t operator()(const Key& iKey) const {
-      std::uint64_t h = static_cast<std::uint64_t>(iKey._X) * 0x9E3779B97F4A7C15ull;
-      h ^= static_cast<std::uint64_t>(iKey._Y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-      h ^= static_cast<std::uint64_t>(iKey._Z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
-      return static_cast<std::size_t>(h);
-    }
+  struct Cell {
+    Key _Key{0, 0, 0};
+    int _First = -1;  // first face of the cell, -1 for an empty slot
   };
 
   Key KeyOf(const QorMathPoint& iPoint, int iDx, int iDy, int iDz) const {
@@ -83,8 +87,25 @@ private:
             static_cast<std::int64_t>(std::floor(iPoint.Z() / _Width)) + iDz};
   }
 
+  // The cell's slot: found, or (iCreate) taken, or an empty slot otherwise.
+  Cell& Slot(const Key& iKey, bool iCreate) {
+    std::uint64_t h = static_cast<std::uint64_t>(iKey._X) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ static_cast<std::uint64_t>(iKey._Y)) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ static_cast<std::uint64_t>(iKey._Z)) * 0x165667B19E3779F9ull;
+    const std::size_t mask = _Cells.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(h >> 32) & mask;; slot = (slot + 1) & mask) {
+      Cell& cell = _Cells[slot];
+      if (cell._First < 0) {
+        if (iCreate) cell._Key = iKey;
+        return cell;
+      }
+      if (cell._Key == iKey) return cell;
+    }
+  }
+
   double _Width;
-  std::unordered_map<Key, std::vector<int>, KeyHash> _Cells;
+  std::vector<Cell> _Cells;
+  std::vector<int> _Next;  // the next face of the same cell, -1 at the end
 };
 
 double LargestCoordinate(const std::vector<QorMathPoint>& iPoints) {
@@ -187,7 +208,7 @@ QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::MapCells() 
   std::vector<unsigned char> paired(second.size(), 0);
   if (std::isfinite(tolerance2)) {
     const double scale = std::max(LargestCoordinate(firstCentres), LargestCoordinate(secondCentres));
-    const QorTavCentreGrid grid(secondCentres, std::fabs(_Tolerance), scale);
+    QorTavCentreGrid grid(secondCentres, std::fabs(_Tolerance), scale);
     std::vector<int> near;
     for (std::size_t k = 0; k < first.size(); ++k) {
       QorNepFace* face = first[k];

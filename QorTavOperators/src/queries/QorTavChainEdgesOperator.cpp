@@ -1,35 +1,14 @@
 #include "QorTavChainEdgesOperator.h"
 
-#include "QorNepAttributes.h"
-#include "QorNepCell.h"
 #include "QorNepEdge.h"
 #include "QorNepVertex.h"
-#include "framework/QorTavAttributeIds.h"
+#include "queries/QorTavPointerMap.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-QORTAV_ATTRIBUTE_ID(QorTavChainVertexAttribute)
-
 namespace {
-
-// The record a query hangs on each vertex it works with, keyed by the
-// query's address so that several queries can work on the same vertices:
-// whether the vertex stops chains, and the vertex's number in the query's
-// working arrays.
-class QorTavChainVertexAttribute : public QorNepAttributes {
-public:
-  QorTavChainVertexAttribute(const void* iOwner, unsigned int iRun)
-      : QorNepAttributes(QorTavChainVertexAttributeId, iOwner), _Run(iRun) {}
-
-  int _Value = 0;         // 1 for a stop vertex
-  int _Number = -1;       // 0-based number in the run that set it
-  unsigned int _Run = 0;  // the run that numbered the vertex
-
-protected:
-  ~QorTavChainVertexAttribute() override = default;
-};
 
 // One chain, owned by the query: its edges in chain order, whether it is
 // closed, its two ends when it is open, and the chain after it.
@@ -114,25 +93,27 @@ public:
   QorTavChainEdgesOperatorImpl(const QorTavChainEdgesOperatorImpl&) = delete;
   QorTavChainEdgesOperatorImpl& operator=(const QorTavChainEdgesOperatorImpl&) = delete;
 
-  ~QorTavChainEdgesOperatorImpl() override {
-    RemoveChainVertexAttributes();
-    FreeChains();
-  }
+  ~QorTavChainEdgesOperatorImpl() override { FreeChains(); }
 
   QorNepDiag Run() override {
     if (!_HasInput) return Store(QorNepDiag::NoInputSet);
     if (_FirstChain) Reset();
     _IsComputed = 0;
-    QorNepDiag diag = CheckInput();
-    if (diag == QorNepDiag::Success) {
-      try {
-        diag = InitChainVertexAttributes();
-        if (diag == QorNepDiag::Success) diag = BuildChains();
-      } catch (...) {
-        diag = QorNepDiag::NullObject;
-      }
+    QorNepDiag diag = QorNepDiag::Success;
+    try {
+      std::vector<int> ends;
+      diag = NumberInput(ends);
+      if (diag == QorNepDiag::Success) diag = BuildChains(ends);
+    } catch (...) {
+      diag = QorNepDiag::NullObject;
     }
-    RemoveChainVertexAttributes();
+    // The working tables go: only the chains stay.
+    try {
+      _Numbers = QorTavQueries::PointerMap<int>();
+    } catch (...) {
+    }
+    std::vector<QorNepVertex*>().swap(_Vertices);
+    std::vector<int>().swap(_Values);
     if (diag != QorNepDiag::Success) {
       FreeChains();
       return Store(diag);
@@ -147,7 +128,6 @@ public:
     oNbEdges = 0;
     _IsComputed = 0;
     _HasInput = 0;
-    RemoveChainVertexAttributes();
     // The chains of an earlier run go with their index: a later run must
     // never meet records of edges that were set before.
     FreeChains();
@@ -170,7 +150,6 @@ public:
 
   QorNepDiag SetStopVertices(const QorListPtrQorNepVertex* iVertices) override {
     _IsComputed = 0;
-    RemoveChainVertexAttributes();
     _StopVertices.RemoveAll();
     _NbStopVertices = 0;
     if (!iVertices) return Store(QorNepDiag::NullArgument);
@@ -257,7 +236,7 @@ private:
   template <class List>
   static QorNepDiag RemoveDuplicateCells(List& ioList) {
     try {
-      ioList.RemoveDuplicates();
+      QorTavQueries::RemoveDuplicateEntries(ioList);
     } catch (...) {
       ioList.RemoveAll();
       return QorNepDiag::NullObject;
@@ -338,92 +317,52 @@ private:
     return QorNepDiag::Success;
   }
 
-  // Every input edge alive with both ends, all of one mesh, and the stop
-  // vertices on that mesh too; nothing is touched before the whole input
-  // has passed.
-  QorNepDiag CheckInput() const {
-    if (_EdgesToChain.Size() == 0) return QorNepDiag::InvalidListSize;
-    const QorNepMesh* mesh = nullptr;
-    for (int i = 1; i <= _EdgesToChain.Size(); ++i) {
-      const QorNepEdge* edge = _EdgesToChain[i];
-      if (!edge || !edge->GetMesh()) return QorNepDiag::NullInputEdge;
-      if (!edge->GetStartVertex() || !edge->GetEndVertex()) return QorNepDiag::NullVertex;
-      if (!mesh) mesh = edge->GetMesh();
-      if (edge->GetMesh() != mesh) return QorNepDiag::CellOfOtherMesh;
-    }
-    for (int i = 1; i <= _StopVertices.Size(); ++i) {
-      const QorNepVertex* vertex = _StopVertices[i];
-      if (!vertex) return QorNepDiag::NullVertex;
-      if (vertex->GetMesh() != mesh) return QorNepDiag::CellOfOtherMesh;
-    }
-    return QorNepDiag::Success;
-  }
-
-  // The query's record on the vertex, hung there when missing, carrying
-  // iValue and numbered on its first visit of this run.
-  QorNepDiag MarkVertex(QorNepVertex* iVertex, int iValue) {
-    auto* attribute = static_cast<QorTavChainVertexAttribute*>(iVertex->GetAttribute(QorTavChainVertexAttributeId, this));
-    if (!attribute) {
-      // Listed first, so that a record once hung is always released.
-      _AttributedVertices.push_back(iVertex);
-      attribute = new (std::nothrow) QorTavChainVertexAttribute(this, _Run);
-      if (!attribute) {
-        _AttributedVertices.pop_back();
-        return QorNepDiag::NullObject;
-      }
-      if (iVertex->AddAttribute(attribute) != QorNepDiag::Success ||
-          iVertex->GetAttribute(QorTavChainVertexAttributeId, this) != attribute) {
-        // Not hung: the only reference is this one.
-        attribute->AddRef();
-        attribute->Release();
-        _AttributedVertices.pop_back();
-        return QorNepDiag::NullObject;
-      }
-    } else if (attribute->_Run != _Run) {
-      // Left by an earlier life of an object at this address: released with
-      // the query's own.
-      _AttributedVertices.push_back(iVertex);
-      attribute->_Number = -1;
-    }
-    attribute->_Value = iValue;
-    if (attribute->_Run != _Run || attribute->_Number < 0) {
-      attribute->_Run = _Run;
-      attribute->_Number = static_cast<int>(_Vertices.size());
-      _Vertices.push_back(iVertex);
-      _Values.push_back(iValue);
-    } else {
-      _Values[static_cast<std::size_t>(attribute->_Number)] = iValue;
-    }
-    return QorNepDiag::Success;
-  }
-
-  int NumberOf(const QorNepVertex* iVertex) const {
-    const auto* attribute =
-        static_cast<const QorTavChainVertexAttribute*>(iVertex->GetAttribute(QorTavChainVertexAttributeId, this));
-    return attribute ? attribute->_Number : -1;
-  }
-
-  // Value 0 on both ends of every input edge, then 1 on every stop vertex.
-  QorNepDiag InitChainVertexAttributes() {
-    ++_Run;
+  // One pass over the input, each edge read once: every edge alive with
+  // both ends and all of one mesh, the stop vertices on that mesh too. The
+  // ends are numbered in the order met, then the stop vertices, and oEnds
+  // gets the numbers of edge p's start and end at 2(p-1) and 2(p-1)+1. The
+  // marks live in the query's own tables rather than on the vertices, so
+  // that the mesh is left as it was and the cost follows the input alone.
+  QorNepDiag NumberInput(std::vector<int>& oEnds) {
+    const int n = _EdgesToChain.Size();
+    if (n == 0) return QorNepDiag::InvalidListSize;
+    const std::size_t ends = 2 * static_cast<std::size_t>(n) + static_cast<std::size_t>(_StopVertices.Size());
+    _Numbers = QorTavQueries::PointerMap<int>(ends);
     _Vertices.clear();
     _Values.clear();
-    _AttributedVertices.reserve(2 * static_cast<std::size_t>(_EdgesToChain.Size()));
-    for (int i = 1; i <= _EdgesToChain.Size(); ++i) {
-      const QorNepEdge* edge = _EdgesToChain[i];
-      for (QorNepVertex* end : {edge->GetStartVertex(), edge->GetEndVertex()})
-        if (QorNepDiag diag = MarkVertex(end, 0); diag != QorNepDiag::Success) return diag;
+    _Vertices.reserve(ends);
+    _Values.reserve(ends);
+    oEnds.resize(2 * static_cast<std::size_t>(n));
+    auto number = [this](QorNepVertex* iVertex, int iValue) {
+      const auto entry = _Numbers.Insert(iVertex, static_cast<int>(_Vertices.size()));
+      if (entry.second) {
+        _Vertices.push_back(iVertex);
+        _Values.push_back(iValue);
+      } else if (iValue) {
+        _Values[static_cast<std::size_t>(*entry.first)] = iValue;
+      }
+      return *entry.first;
+    };
+    const QorNepMesh* mesh = nullptr;
+    for (int p = 1; p <= n; ++p) {
+      const QorNepEdge* edge = _EdgesToChain[p];
+      if (!edge || !edge->GetMesh()) return QorNepDiag::NullInputEdge;
+      QorNepVertex* start = nullptr;
+      QorNepVertex* end = nullptr;
+      edge->GetVertices(start, end);
+      if (!start || !end) return QorNepDiag::NullVertex;
+      if (!mesh) mesh = edge->GetMesh();
+      if (edge->GetMesh() != mesh) return QorNepDiag::CellOfOtherMesh;
+      oEnds[2 * static_cast<std::size_t>(p - 1)] = number(start, 0);
+      oEnds[2 * static_cast<std::size_t>(p - 1) + 1] = number(end, 0);
     }
-    for (int i = 1; i <= _StopVertices.Size(); ++i)
-      if (QorNepDiag diag = MarkVertex(_StopVertices[i], 1); diag != QorNepDiag::Success) return diag;
+    for (int i = 1; i <= _StopVertices.Size(); ++i) {
+      QorNepVertex* vertex = _StopVertices[i];
+      if (!vertex) return QorNepDiag::NullVertex;
+      if (vertex->GetMesh() != mesh) return QorNepDiag::CellOfOtherMesh;
+      number(vertex, 1);
+    }
     return QorNepDiag::Success;
-  }
-
-  // Releases the records hung by this query; a vertex that no longer
-  // carries one is passed over.
-  void RemoveChainVertexAttributes() {
-    for (QorNepVertex* vertex : _AttributedVertices) vertex->ReleaseAttr(QorTavChainVertexAttributeId, this);
-    _AttributedVertices.clear();
   }
 
   void FreeChains() {
@@ -439,7 +378,6 @@ private:
   }
 
   void Reset() {
-    RemoveChainVertexAttributes();
     FreeChains();
     _Diag = QorNepDiag::Success;
   }
@@ -451,15 +389,9 @@ private:
   // unused edge it touches after the cursor: when one end moves, the other
   // end's edge stays the first of its own after the new cursor, since no
   // unused edge of that end lies between the old cursor and it.
-  QorNepDiag BuildChains() {
+  QorNepDiag BuildChains(const std::vector<int>& iEnds) {
+    const std::vector<int>& ends = iEnds;
     const int n = _EdgesToChain.Size();
-    std::vector<int> ends(2 * static_cast<std::size_t>(n));
-    for (int p = 1; p <= n; ++p) {
-      const QorNepEdge* edge = _EdgesToChain[p];
-      ends[2 * (p - 1)] = NumberOf(edge->GetStartVertex());
-      ends[2 * (p - 1) + 1] = NumberOf(edge->GetEndVertex());
-      if (ends[2 * (p - 1)] < 0 || ends[2 * (p - 1) + 1] < 0) return QorNepDiag::NullObject;
-    }
     QorTavIncidence incidence;
     incidence.Build(ends, static_cast<int>(_Vertices.size()));
     std::vector<unsigned char> used(static_cast<std::size_t>(n) + 1, 0);
@@ -566,12 +498,11 @@ private:
   QorTavEdgeChain* _FirstChain = nullptr;
   QorTavEdgeChain* _LastChain = nullptr;
 
-  // Working state of a run: the vertices met (by number), whether each
-  // stops chains, and the vertices carrying one of the query's records.
-  unsigned int _Run = 0;
+  // Working state of a run: the number of each vertex met, the vertices by
+  // number, and whether each stops chains.
+  QorTavQueries::PointerMap<int> _Numbers;
   std::vector<QorNepVertex*> _Vertices;
   std::vector<int> _Values;
-  std::vector<QorNepVertex*> _AttributedVertices;
 };
 
 }  // namespace

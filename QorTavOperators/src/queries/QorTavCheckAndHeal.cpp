@@ -5,22 +5,27 @@
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
 #include "framework/QorTavNoThrow.h"
+#include "queries/QorTavPointerMap.h"
 
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
-// The faces of iFaces (distinct, non-null) split into edge-connected pieces:
-// oPiece[k] is the piece of face k, pieces numbered in the order of their
-// first face in the list; oSizes[p] is the size of piece p. Faces reached
-// across a side but absent from the list are ignored.
-void SplitIntoPieces(const QorListPtrQorNepFace& iFaces, std::vector<int>& oPiece, std::vector<int>& oSizes) {
+// The 0-based position of each face of a list of distinct faces.
+QorTavQueries::PointerMap<int> NumberFaces(const QorListPtrQorNepFace& iFaces) {
+  QorTavQueries::PointerMap<int> number(static_cast<std::size_t>(iFaces.Size()));
+  for (int k = 1; k <= iFaces.Size(); ++k) number.Insert(iFaces[k], k - 1);
+  return number;
+}
+
+// The faces of iFaces (distinct, non-null, numbered by iNumber) split into
+// edge-connected pieces: oPiece[k] is the piece of face k, pieces numbered
+// in the order of their first face in the list; oSizes[p] is the size of
+// piece p. Faces reached across a side but absent from the list are
+// ignored.
+void SplitIntoPieces(const QorListPtrQorNepFace& iFaces, const QorTavQueries::PointerMap<int>& iNumber,
+                     std::vector<int>& oPiece, std::vector<int>& oSizes) {
   const int n = iFaces.Size();
-  std::unordered_map<const QorNepFace*, int> number;
-  number.reserve(static_cast<std::size_t>(n));
-  for (int k = 1; k <= n; ++k) number.emplace(iFaces[k], k - 1);
   oPiece.assign(static_cast<std::size_t>(n), -1);
   oSizes.clear();
   std::vector<int> queue;
@@ -34,10 +39,11 @@ void SplitIntoPieces(const QorListPtrQorNepFace& iFaces, std::vector<int>& oPiec
     for (std::size_t head = 0; head < queue.size(); ++head) {
       const QorNepFace* face = iFaces[queue[head] + 1];
       for (int i = 1; i <= face->GetNbEdges(); ++i) {
-        const auto found = number.find(face->GetAdjacentFace(i));
-        if (found == number.end() || oPiece[static_cast<std::size_t>(found->second)] >= 0) continue;
-        oPiece[static_cast<std::size_t>(found->second)] = piece;
-        queue.push_back(found->second);
+        const QorNepFace* across = face->GetAdjacentFace(i);
+        const int* found = across ? iNumber.Find(across) : nullptr;
+        if (!found || oPiece[static_cast<std::size_t>(*found)] >= 0) continue;
+        oPiece[static_cast<std::size_t>(*found)] = piece;
+        queue.push_back(*found);
       }
     }
     oSizes.push_back(static_cast<int>(queue.size()));
@@ -110,8 +116,7 @@ QorNepDiag QorTavCheckAndHeal::CheckInternal(QorNepMesh* iMesh) {
   }
 
   // Every incidence an edge claims must be known from the other side too.
-  std::unordered_set<const QorNepVertex*> reached;
-  reached.reserve(static_cast<std::size_t>(iMesh->GetNbVertices()));
+  QorTavQueries::PointerMap<char> reached(static_cast<std::size_t>(iMesh->GetNbVertices()));
   for (int i = 1; i <= edges->Size(); ++i) {
     QorNepEdge* edge = (*edges)[i];
     if (!edge) continue;
@@ -137,7 +142,7 @@ QorNepDiag QorTavCheckAndHeal::CheckInternal(QorNepMesh* iMesh) {
         _PbEdges.Append(edge);
         _PbVertices.Append(end);
       } else {
-        reached.insert(end);
+        reached.Insert(end, 1);
       }
     }
   }
@@ -145,39 +150,43 @@ QorNepDiag QorTavCheckAndHeal::CheckInternal(QorNepMesh* iMesh) {
   bool isolatedVertex = false;
   if (const QorListPtrQorNepVertex* vertices = iMesh->GetVertices()) {
     for (int i = 1; i <= vertices->Size() && !isolatedVertex; ++i)
-      isolatedVertex = (*vertices)[i] && !reached.count((*vertices)[i]);
+      isolatedVertex = (*vertices)[i] && !reached.Contains((*vertices)[i]);
   }
 
   const QorListPtrQorNepFace* faces = iMesh->GetFaces();
   if (!faces) return QorNepDiag::NullList;
+  // The work list keeps the first entry of each face, numbered as it goes.
   int listed = 0;
-  for (int i = 1; i <= faces->Size(); ++i)
-    if ((*faces)[i]) {
-      _WorkFaces.Append((*faces)[i]);
-      ++listed;
-    }
-  _WorkFaces.RemoveDuplicates();
+  QorTavQueries::PointerMap<int> number(static_cast<std::size_t>(faces->Size()));
+  _WorkFaces.Reserve(iMesh->GetNbFaces());
+  for (int i = 1; i <= faces->Size(); ++i) {
+    QorNepFace* face = (*faces)[i];
+    if (!face) continue;
+    ++listed;
+    if (number.Insert(face, _WorkFaces.Size()).second) _WorkFaces.Append(face);
+  }
 
   // The piece of the first face against the rest: the smaller side is
   // reported, the faces outside the first piece on a tie.
   const int total = _WorkFaces.Size();
   if (total > 0) {
     std::vector<int> piece, sizes;
-    SplitIntoPieces(_WorkFaces, piece, sizes);
+    SplitIntoPieces(_WorkFaces, number, piece, sizes);
     const int collected = sizes[0];
     if (collected != total) {
       if (collected < total - collected) {
         // In the order the walk reaches them: breadth first from the first face.
-        std::unordered_set<const QorNepFace*> inFirst;
-        for (int k = 1; k <= total; ++k)
-          if (piece[static_cast<std::size_t>(k - 1)] == 0) inFirst.insert(_WorkFaces[k]);
-        std::unordered_set<const QorNepFace*> seen = {_WorkFaces[1]};
+        std::vector<unsigned char> seen(static_cast<std::size_t>(total), 0);
+        seen[0] = 1;
         _UnConnectedFaces.Append(_WorkFaces[1]);
         for (int head = 1; head <= _UnConnectedFaces.Size(); ++head) {
           const QorNepFace* face = _UnConnectedFaces[head];
           for (int i = 1; i <= face->GetNbEdges(); ++i) {
             QorNepFace* across = face->GetAdjacentFace(i);
-            if (inFirst.count(across) && seen.insert(across).second) _UnConnectedFaces.Append(across);
+            const int* k = across ? number.Find(across) : nullptr;
+            if (!k || seen[static_cast<std::size_t>(*k)]) continue;
+            seen[static_cast<std::size_t>(*k)] = 1;
+            _UnConnectedFaces.Append(across);
           }
         }
       } else {
@@ -208,7 +217,7 @@ QorNepDiag QorTavCheckAndHeal::Heal() {
       if (_UnConnectedFaces.Size() == 0) return diag;
 
       std::vector<int> piece, sizes;
-      SplitIntoPieces(_WorkFaces, piece, sizes);
+      SplitIntoPieces(_WorkFaces, NumberFaces(_WorkFaces), piece, sizes);
       std::vector<unsigned char> goes(sizes.size(), 0);
       int remaining = _WorkFaces.Size();
       for (std::size_t p = 0; p + 1 < sizes.size(); ++p) {

@@ -100,16 +100,10 @@ private:
     _NbVertices = vertices->Size();
     const std::size_t n = static_cast<std::size_t>(_NbVertices);
     try {
-      _Predecessors.assign(n, nullptr);
-      _PredecessorEdges.assign(n, nullptr);
-      _Costs.assign(n, 0.0);
-      _States.assign(n, 0);
+      _Nodes.assign(n, Node());
       _Queue.Clear();
     } catch (...) {
-      _Predecessors.clear();
-      _PredecessorEdges.clear();
-      _Costs.clear();
-      _States.clear();
+      _Nodes.clear();
       _IsInitialised = 0;
       return _Diag = QorNepDiag::NullObject;
     }
@@ -139,7 +133,7 @@ private:
     if (source < 0 || (iTarget && target < 0)) return QorNepDiag::CellOfOtherMesh;
 
     int settled = 0;
-    _States[static_cast<std::size_t>(source)] |= Reached;
+    _Nodes[static_cast<std::size_t>(source)]._State |= Reached;
     QorNepDiag diag = UpdateCostsAroundVertex(iSource, source, settled);
     if (diag != QorNepDiag::Success) {
       TraceFailure("QorTavDijkstraOperatorImpl::UpdateCostsAroundVertex", diag, 205);
@@ -154,7 +148,7 @@ private:
       if (next == target) break;
       // An entry left behind by a cheaper one popped before: the vertex's
       // cost is final, and counting it again would end the run early.
-      if (_States[static_cast<std::size_t>(next)] & Settled) continue;
+      if (_Nodes[static_cast<std::size_t>(next)]._State & Settled) continue;
       diag = UpdateCostsAroundVertex((*vertices)[next + 1], next, settled);
       if (diag != QorNepDiag::Success) {
         TraceFailure("QorTavDijkstraOperatorImpl::UpdateCostsAroundVertex", diag, 222);
@@ -171,7 +165,7 @@ private:
     if (!_Evaluator) return QorNepDiag::NullObject;
     const QorListPtrQorNepEdge* edges = iVertex->GetEdges();
     if (!edges) return QorNepDiag::NullList;
-    const double cost = _Costs[static_cast<std::size_t>(iNumber)];
+    const double cost = _Nodes[static_cast<std::size_t>(iNumber)]._Cost;
     for (int i = 1; i <= edges->Size(); ++i) {
       QorNepEdge* edge = (*edges)[i];
       if (!edge) return QorNepDiag::NullEdge;
@@ -179,18 +173,18 @@ private:
       if (!other) return QorNepDiag::NullVertex;
       const int j = NumberOf(other);
       if (j < 0) return QorNepDiag::NullVertex;
-      const std::size_t w = static_cast<std::size_t>(j);
-      if (_States[w] & Settled) continue;
+      Node& node = _Nodes[static_cast<std::size_t>(j)];
+      if (node._State & Settled) continue;
       const double through = cost + _Evaluator->Eval(edge, iVertex);
-      if (through < _Costs[w] || !_Predecessors[w]) {
-        _Costs[w] = through;
-        _Predecessors[w] = iVertex;
-        _PredecessorEdges[w] = edge;
-        _States[w] |= Reached;
+      if (through < node._Cost || !node._Predecessor) {
+        node._Cost = through;
+        node._Predecessor = iVertex;
+        node._Edge = edge;
+        node._State |= Reached;
         _Queue.Push(j, through);
       }
     }
-    _States[static_cast<std::size_t>(iNumber)] |= Settled;
+    _Nodes[static_cast<std::size_t>(iNumber)]._State |= Settled;
     ++ioSettled;
     return QorNepDiag::Success;
   }
@@ -203,18 +197,19 @@ private:
     if (oEdges) oEdges->RemoveAll();
     const int k = iTarget->GetMesh() == _Mesh ? NumberOf(iTarget) : -1;
     if (k < 0) return QorNepDiag::NullVertex;
-    if (oCost) *oCost = _Costs[static_cast<std::size_t>(k)];
+    if (oCost) *oCost = _Nodes[static_cast<std::size_t>(k)]._Cost;
     // Each step goes to a vertex settled before the current one, so the walk
     // ends at the source within as many steps as there are vertices.
     QorNepVertex* current = iTarget;
     for (int steps = 0; current != _Source; ++steps) {
       const int c = NumberOf(current);
       if (c < 0 || steps > _NbVertices) return QorNepDiag::NullVertex;
-      QorNepVertex* predecessor = _Predecessors[static_cast<std::size_t>(c)];
+      const Node& node = _Nodes[static_cast<std::size_t>(c)];
+      QorNepVertex* predecessor = node._Predecessor;
       if (!predecessor) return QorNepDiag::NullVertex;
       oVertices->Append(current);
       if (oEdges) {
-        QorNepEdge* edge = _PredecessorEdges[static_cast<std::size_t>(c)];
+        QorNepEdge* edge = node._Edge;
         if (!edge) edge = _Mesh->GetEdge(predecessor, current);
         if (!edge) return QorNepDiag::NullEdge;
         oEdges->Append(edge);
@@ -234,10 +229,15 @@ private:
   int _NbLive = 0;      // live vertices: all of them are settled in a run without target
   QorNepVertex* _Source = nullptr;
   const QorNepVertex* _Target = nullptr;
-  std::vector<QorNepVertex*> _Predecessors;
-  std::vector<QorNepEdge*> _PredecessorEdges;  // the edge each predecessor was reached by
-  std::vector<double> _Costs;
-  std::vector<unsigned char> _States;
+  // What the run knows of each vertex, by number, in one record so that a
+  // relaxation touches one place in memory.
+  struct Node {
+    double _Cost = 0.0;                   // best cost found
+    QorNepVertex* _Predecessor = nullptr;  // on the best path found; null until reached
+    QorNepEdge* _Edge = nullptr;           // the edge from the predecessor
+    unsigned char _State = 0;              // Reached, Settled
+  };
+  std::vector<Node> _Nodes;
 };
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "QorNepVertex.h"
 #include "QorTavMeshFunctions.h"
 #include "framework/QorTavNoThrow.h"
+#include "queries/QorTavPointerMap.h"
 
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 QorTavDualMeshOperator::QorTavDualMeshOperator(const QorNepMesh* iMesh)
@@ -93,8 +93,7 @@ QorNepDiag QorTavDualMeshOperator::BuildDualMesh() {
   // One dual edge across each shared side, made from the face of lower tag;
   // each is recorded against its side, so that faces sharing two sides get
   // a dual edge for each.
-  std::unordered_map<const QorNepEdge*, QorNepEdge*> dualEdges;
-  dualEdges.reserve(static_cast<std::size_t>(_Mesh->GetNbEdges()));
+  QorTavQueries::PointerMap<QorNepEdge*> dualEdges(static_cast<std::size_t>(_Mesh->GetNbEdges()));
   for (int i = 1; i <= nbFaces; ++i) {
     const QorNepFace* face = (*faces)[i];
     if (!face) continue;
@@ -107,7 +106,7 @@ QorNepDiag QorTavDualMeshOperator::BuildDualMesh() {
       if (!to) return QorNepDiag::NullVertex;
       QorNepEdge* dual = _DualMesh->CreateEdge(from, to);
       if (!dual) return QorNepDiag::NullEdge;
-      dualEdges.emplace(face->GetEdge(side), dual);
+      if (const QorNepEdge* shared = face->GetEdge(side)) dualEdges.Insert(shared, dual);
     }
   }
 
@@ -124,9 +123,9 @@ QorNepDiag QorTavDualMeshOperator::BuildDualMesh() {
     if (!around || around->Size() == 0 || !vertex->GetFaces()) return QorNepDiag::InvalidCount;
     loop.RemoveAll();
     for (int k = around->Size(); k >= 1; --k) {
-      const auto found = dualEdges.find((*around)[k]);
-      if (found == dualEdges.end()) return QorNepDiag::NullEdge;
-      loop.Append(found->second);
+      QorNepEdge* const* dual = (*around)[k] ? dualEdges.Find((*around)[k]) : nullptr;
+      if (!dual) return QorNepDiag::NullEdge;
+      loop.Append(*dual);
     }
     if (!_DualMesh->CreateFace(loop)) return QorNepDiag::NullFace;
   }

@@ -307,9 +307,9 @@ TEST(ChainEdges, SecondSetOfEdgesReplacesTheChainRecords) {
   EXPECT_EQ(QorNepDiag::IndexOutOfRange, query->GetChain(2, list, count, closed));
 }
 
-// The records hung on the vertices while Run works are gone once it
-// returns, and two queries on the same vertices do not see each other's.
-TEST(ChainEdges, VertexRecordsLeaveWithTheRun) {
+// The mesh is only read: nothing is left hanging on the vertices, and two
+// queries on the same vertices do not see each other's stop vertices.
+TEST(ChainEdges, QueriesLeaveTheVerticesAlone) {
   MeshPtr grid = MakeGrid(3, 3);
   const std::vector<QorNepEdge*> edges = Edges(grid.get());
   ChainQuery first(QorTavCreateChainEdgesOperator());
