@@ -1,22 +1,7 @@
 #include "QorTavNGonFaceRegularizationOperatorBase.h"
 
 #include "QorTavMeshTopoModifOperator.h"
-
-namespace {
-
-// Copies a list of faces without letting exhausted memory escape: false, and
-// the target emptied, when the copy could not be made.
-bool CopyFaces(const QorListPtrQorNepFace& iSource, QorListPtrQorNepFace& oTarget) noexcept {
-  try {
-    oTarget = iSource;
-    return true;
-  } catch (...) {
-    oTarget.RemoveAll();
-    return false;
-  }
-}
-
-}  // namespace
+#include "framework/QorTavListCopy.h"
 
 QorTavNGonFaceRegularizationOperatorBase::QorTavNGonFaceRegularizationOperatorBase(
     QorNepFace* iFace, QorTavMeshTopoModifOperator* iTopoModifOperator)
@@ -34,7 +19,7 @@ QorTavNGonFaceRegularizationOperatorBase::QorTavNGonFaceRegularizationOperatorBa
       _TopoModifOperator(iOther._TopoModifOperator),
       _InputFaceDeleted(iOther._InputFaceDeleted) {
   if (_TopoModifOperator) _TopoModifOperator->AddRef();
-  if (!CopyFaces(iOther._NewFaces, _NewFaces)) _Diag = QorNepDiag::NullObject;
+  if (!QorTavInternal::CopyList(iOther._NewFaces, _NewFaces)) _Diag = QorNepDiag::NullObject;
 }
 
 QorTavNGonFaceRegularizationOperatorBase& QorTavNGonFaceRegularizationOperatorBase::operator=(
@@ -48,7 +33,7 @@ QorTavNGonFaceRegularizationOperatorBase& QorTavNGonFaceRegularizationOperatorBa
   _Diag = iOther._Diag;
   _Face = iOther._Face;
   _InputFaceDeleted = iOther._InputFaceDeleted;
-  if (!CopyFaces(iOther._NewFaces, _NewFaces)) _Diag = QorNepDiag::NullObject;
+  if (!QorTavInternal::CopyList(iOther._NewFaces, _NewFaces)) _Diag = QorNepDiag::NullObject;
   return *this;
 }
 

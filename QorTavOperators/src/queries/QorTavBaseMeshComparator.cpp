@@ -116,6 +116,23 @@ double LargestCoordinate(const std::vector<QorMathPoint>& iPoints) {
   return largest;
 }
 
+using Result = QorTavBaseMeshComparator::ComparatorResult;
+
+// iCompare on every pair of the map, in the map's order: the first result
+// other than Same decides; a pair with a null member gives NotMatched.
+template <class Cell, class Compare>
+Result ComparePairs(const QorNepHashTableWithAssoc& iMap, Compare iCompare) {
+  for (int p = 1; p <= iMap.GetNbElements(); ++p) {
+    void* key = nullptr;
+    void* value = nullptr;
+    iMap.GetElem(p, key, value);
+    if (!key || !value) return QorTavBaseMeshComparator::NotMatched;
+    const Result result = iCompare(*static_cast<const Cell*>(key), *static_cast<const Cell*>(value));
+    if (result != QorTavBaseMeshComparator::Same) return result;
+  }
+  return QorTavBaseMeshComparator::Same;
+}
+
 }  // namespace
 
 QorTavBaseMeshComparator::QorTavBaseMeshComparator()
@@ -245,26 +262,14 @@ QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::MapCells() 
 
   if (_FaceMap.GetNbElements() == _FirstMesh->GetNbFaces() && _VertexMap.GetNbElements() == _FirstMesh->GetNbVertices() &&
       _EdgeMap.GetNbElements() == _FirstMesh->GetNbEdges()) {
-    for (int i = 1; i <= _EdgeMap.GetNbElements(); ++i) {
-      void* key = nullptr;
-      void* value = nullptr;
-      _EdgeMap.GetElem(i, key, value);
-      const QorNepEdge* edge = static_cast<const QorNepEdge*>(key);
-      const QorNepEdge* other = static_cast<const QorNepEdge*>(value);
-      if (!edge || !other) return NotMatched;
-      if (edge->GetSharpness() != other->GetSharpness() || edge->GetSmoothing() != other->GetSmoothing())
-        return EdgeValuesDiffer;
-    }
-    for (int i = 1; i <= _VertexMap.GetNbElements(); ++i) {
-      void* key = nullptr;
-      void* value = nullptr;
-      _VertexMap.GetElem(i, key, value);
-      const QorNepVertex* vertex = static_cast<const QorNepVertex*>(key);
-      const QorNepVertex* other = static_cast<const QorNepVertex*>(value);
-      if (!vertex || !other) return NotMatched;
-      if (vertex->GetWeight() != other->GetWeight()) return VertexValueDiffers;
-    }
-    return Same;
+    const Result edges = ComparePairs<QorNepEdge>(_EdgeMap, [](const QorNepEdge& iEdge, const QorNepEdge& iOther) {
+      const bool same = iEdge.GetSharpness() == iOther.GetSharpness() && iEdge.GetSmoothing() == iOther.GetSmoothing();
+      return same ? Same : EdgeValuesDiffer;
+    });
+    if (edges != Same) return edges;
+    return ComparePairs<QorNepVertex>(_VertexMap, [](const QorNepVertex& iVertex, const QorNepVertex& iOther) {
+      return iVertex.GetWeight() == iOther.GetWeight() ? Same : VertexValueDiffers;
+    });
   }
 
   QorWekOutput::GetOut() << kPairingMessage;
@@ -287,47 +292,38 @@ bool SameDetail(const double* iA, const double* iB, double iTolerance2) {
 
 QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::MapDetails() {
   const double tolerance2 = _Tolerance * _Tolerance;
-  void* key = nullptr;
-  void* value = nullptr;
-  for (int p = 1; p <= _VertexMap.GetNbElements(); ++p) {
-    _VertexMap.GetElem(p, key, value);
-    const QorNepVertex* vertex = static_cast<const QorNepVertex*>(key);
-    const QorNepVertex* other = static_cast<const QorNepVertex*>(value);
-    if (!vertex || !other) return NotMatched;
-    const int finest = vertex->GetFinestLOD();
-    if (finest != other->GetFinestLOD()) return DetailCountDiffers;
-    for (int level = 1; level <= finest; ++level)
-      if (!SameDetail(vertex->GetDetail(level), other->GetDetail(level), tolerance2)) return DetailValueDiffers;
-  }
-  for (int p = 1; p <= _EdgeMap.GetNbElements(); ++p) {
-    _EdgeMap.GetElem(p, key, value);
-    const QorNepEdge* edge = static_cast<const QorNepEdge*>(key);
-    const QorNepEdge* other = static_cast<const QorNepEdge*>(value);
-    if (!edge || !other) return NotMatched;
-    const int finest = edge->GetFinestLOD();
-    if (finest != other->GetFinestLOD()) return DetailCountDiffers;
+  const Result vertices =
+      ComparePairs<QorNepVertex>(_VertexMap, [&](const QorNepVertex& iVertex, const QorNepVertex& iOther) {
+        const int finest = iVertex.GetFinestLOD();
+        if (finest != iOther.GetFinestLOD()) return DetailCountDiffers;
+        for (int level = 1; level <= finest; ++level)
+          if (!SameDetail(iVertex.GetDetail(level), iOther.GetDetail(level), tolerance2)) return DetailValueDiffers;
+        return Same;
+      });
+  if (vertices != Same) return vertices;
+  const Result edges = ComparePairs<QorNepEdge>(_EdgeMap, [&](const QorNepEdge& iEdge, const QorNepEdge& iOther) {
+    const int finest = iEdge.GetFinestLOD();
+    if (finest != iOther.GetFinestLOD()) return DetailCountDiffers;
     for (int level = 1; level <= finest; ++level)
       for (int i = 1; i <= (1 << level) - 1; ++i)
-        if (!SameDetail(edge->GetDetail(i, level), other->GetDetail(i, level), tolerance2)) return DetailValueDiffers;
-  }
-  for (int p = 1; p <= _FaceMap.GetNbElements(); ++p) {
-    _FaceMap.GetElem(p, key, value);
-    const QorNepFace* face = static_cast<const QorNepFace*>(key);
-    const QorNepFace* other = static_cast<const QorNepFace*>(value);
-    if (!face || !other) return NotMatched;
-    const int finest = face->GetFinestLOD();
-    if (finest != other->GetFinestLOD()) return DetailCountDiffers;
+        if (!SameDetail(iEdge.GetDetail(i, level), iOther.GetDetail(i, level), tolerance2)) return DetailValueDiffers;
+    return Same;
+  });
+  if (edges != Same) return edges;
+  return ComparePairs<QorNepFace>(_FaceMap, [&](const QorNepFace& iFace, const QorNepFace& iOther) {
+    const int finest = iFace.GetFinestLOD();
+    if (finest != iOther.GetFinestLOD()) return DetailCountDiffers;
     auto same = [&](int iU, int iV, int iLevel, int iDaughter) {
-      return SameDetail(face->GetDetail(iU, iV, iLevel, iDaughter), other->GetDetail(iU, iV, iLevel, iDaughter),
+      return SameDetail(iFace.GetDetail(iU, iV, iLevel, iDaughter), iOther.GetDetail(iU, iV, iLevel, iDaughter),
                         tolerance2);
     };
     for (int level = 1; level <= finest; ++level) {
-      if (face->IsQuad()) {
+      if (iFace.IsQuad()) {
         const int n = 1 << level;
         for (int j = 1; j <= n - 1; ++j)
           for (int i = 1; i <= n - 1; ++i)
             if (!same(i, j, level, 0)) return DetailValueDiffers;
-      } else if (face->GetNbEdges() == 3) {
+      } else if (iFace.GetNbEdges() == 3) {
         // Three son quads sharing the centre: their inner points, the three
         // runs from the centre to the edge middles, then the centre.
         const int n = 1 << (level - 1);
@@ -340,6 +336,6 @@ QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::MapDetails(
         if (!same(0, 0, level, 3)) return DetailValueDiffers;
       }
     }
-  }
-  return Same;
+    return Same;
+  });
 }

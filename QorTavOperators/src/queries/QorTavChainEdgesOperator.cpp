@@ -2,6 +2,7 @@
 
 #include "QorNepEdge.h"
 #include "QorNepVertex.h"
+#include "framework/QorTavListCopy.h"
 #include "queries/QorTavPointerMap.h"
 
 #include <algorithm>
@@ -153,12 +154,7 @@ public:
     _StopVertices.RemoveAll();
     _NbStopVertices = 0;
     if (!iVertices) return Store(QorNepDiag::NullArgument);
-    try {
-      _StopVertices = *iVertices;
-    } catch (...) {
-      _StopVertices.RemoveAll();
-      return Store(QorNepDiag::NullObject);
-    }
+    if (!QorTavInternal::CopyList(*iVertices, _StopVertices)) return Store(QorNepDiag::NullObject);
     _StopVertices.RemoveNulls();
     if (QorNepDiag diag = RemoveDuplicateCells(_StopVertices); diag != QorNepDiag::Success) return Store(diag);
     _NbStopVertices = _StopVertices.Size();

@@ -4,6 +4,7 @@
 #include "QorNepFace.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "framework/QorTavListCopy.h"
 #include "framework/QorTavNoThrow.h"
 #include "queries/QorTavPointerMap.h"
 
@@ -77,16 +78,11 @@ QorTavCheckAndHeal& QorTavCheckAndHeal::operator=(const QorTavCheckAndHeal& iOth
 QorTavCheckAndHeal::~QorTavCheckAndHeal() { _Mesh = nullptr; }
 
 void QorTavCheckAndHeal::CopyLists(const QorTavCheckAndHeal& iOther) {
-  try {
-    _BorderEdges = iOther._BorderEdges;
-    _PbFaces = iOther._PbFaces;
-    _UnConnectedFaces = iOther._UnConnectedFaces;
-    _WorkFaces = iOther._WorkFaces;
-    _PbEdges = iOther._PbEdges;
-    _PbVertices = iOther._PbVertices;
-  } catch (...) {
+  using QorTavInternal::CopyList;
+  if (!CopyList(iOther._BorderEdges, _BorderEdges) || !CopyList(iOther._PbFaces, _PbFaces) ||
+      !CopyList(iOther._UnConnectedFaces, _UnConnectedFaces) || !CopyList(iOther._WorkFaces, _WorkFaces) ||
+      !CopyList(iOther._PbEdges, _PbEdges) || !CopyList(iOther._PbVertices, _PbVertices))
     Init();
-  }
 }
 
 void QorTavCheckAndHeal::Init() {
@@ -280,13 +276,7 @@ namespace {
 
 template <class List>
 QorNepDiag AssignList(const List& iSource, List& oTarget) {
-  try {
-    oTarget = iSource;
-  } catch (...) {
-    oTarget.RemoveAll();
-    return QorNepDiag::NullObject;
-  }
-  return QorNepDiag::Success;
+  return QorTavInternal::CopyList(iSource, oTarget) ? QorNepDiag::Success : QorNepDiag::NullObject;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "QorNepVertex.h"
 #include "QorTavMeshFunctions.h"
 #include "QorWekOutput.h"
+#include "framework/QorTavListCopy.h"
 #include "framework/QorTavNoThrow.h"
 
 #include <memory>
@@ -70,11 +71,7 @@ public:
 
   QorNepDiag GetConnexMeshes(QorListPtrQorNepMesh& oMeshes) override {
     if (_Diag != QorNepDiag::Success) return _Diag;
-    try {
-      oMeshes = _ConnexMeshes;
-    } catch (...) {
-      return QorNepDiag::NullObject;
-    }
+    if (!QorTavInternal::CopyList(_ConnexMeshes, oMeshes)) return QorNepDiag::NullObject;
     for (int i = 1; i <= oMeshes.Size(); ++i)
       if (oMeshes[i]) oMeshes[i]->AddRef();
     return QorNepDiag::Success;
