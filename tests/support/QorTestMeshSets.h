@@ -49,6 +49,22 @@ inline MeshPtr MakeJitteredGrid(int iCols, int iRows, unsigned iSeed, double iJi
   return BuildMesh(points, faces);
 }
 
+// The unit quads of an iSide x iSide grid, each kept with probability 3/5
+// (a given seed gives the same mesh): pieces of all sizes, interleaved in
+// the face list, some touching only at a corner.
+inline MeshPtr MakeRandomPatches(unsigned iSeed, int iSide) {
+  std::mt19937 random(iSeed);
+  std::vector<Point> points;
+  for (int j = 0; j <= iSide; ++j)
+    for (int i = 0; i <= iSide; ++i) points.push_back({double(i), double(j), 0.0});
+  std::vector<std::vector<int>> faces;
+  const int w = iSide + 1;
+  for (int j = 0; j < iSide; ++j)
+    for (int i = 0; i < iSide; ++i)
+      if (random() % 5 < 3) faces.push_back({j * w + i, j * w + i + 1, (j + 1) * w + i + 1, (j + 1) * w + i});
+  return BuildMesh(points, faces);
+}
+
 // A kernel list holding the given cells, and back.
 template <class List, class Cell>
 List ListOf(const std::vector<Cell*>& iCells) {

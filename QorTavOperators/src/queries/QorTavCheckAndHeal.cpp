@@ -4,10 +4,13 @@
 #include "QorNepFace.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorTavConnexityFacesOperator.h"
 #include "framework/QorTavListCopy.h"
 #include "framework/QorTavNoThrow.h"
 #include "queries/QorTavPointerMap.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -19,36 +22,29 @@ QorTavQueries::PointerMap<int> NumberFaces(const QorListPtrQorNepFace& iFaces) {
   return number;
 }
 
-// The faces of iFaces (distinct, non-null, numbered by iNumber) split into
-// edge-connected pieces: oPiece[k] is the piece of face k, pieces numbered
-// in the order of their first face in the list; oSizes[p] is the size of
-// piece p. Faces reached across a side but absent from the list are
-// ignored.
-void SplitIntoPieces(const QorListPtrQorNepFace& iFaces, const QorTavQueries::PointerMap<int>& iNumber,
-                     std::vector<int>& oPiece, std::vector<int>& oSizes) {
-  const int n = iFaces.Size();
-  oPiece.assign(static_cast<std::size_t>(n), -1);
-  oSizes.clear();
-  std::vector<int> queue;
-  queue.reserve(static_cast<std::size_t>(n));
-  for (int seed = 0; seed < n; ++seed) {
-    if (oPiece[static_cast<std::size_t>(seed)] >= 0) continue;
-    const int piece = static_cast<int>(oSizes.size());
-    queue.clear();
-    queue.push_back(seed);
-    oPiece[static_cast<std::size_t>(seed)] = piece;
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-      const QorNepFace* face = iFaces[queue[head] + 1];
-      for (int i = 1; i <= face->GetNbEdges(); ++i) {
-        const QorNepFace* across = face->GetAdjacentFace(i);
-        const int* found = across ? iNumber.Find(across) : nullptr;
-        if (!found || oPiece[static_cast<std::size_t>(*found)] >= 0) continue;
-        oPiece[static_cast<std::size_t>(*found)] = piece;
-        queue.push_back(*found);
-      }
-    }
-    oSizes.push_back(static_cast<int>(queue.size()));
-  }
+// The pieces of a list of distinct faces, through the connexity query on
+// face sets, in the order of their first face in the list; each piece as
+// the positions (0-based) of its faces. 50 when memory runs short, else the
+// query's diagnostic.
+QorNepDiag PiecesInListOrder(const QorListPtrQorNepFace& iFaces, std::vector<std::vector<int>>& oPieces) {
+  oPieces.clear();
+  std::unique_ptr<QorTavConnexityFacesOperator> connexity(QorTavCreateConnexityFacesOperator(iFaces));
+  if (!connexity) return QorNepDiag::NullObject;
+  if (QorNepDiag diag = connexity->Run(); diag != QorNepDiag::Success) return diag;
+  QorListPtrQorNepFace* components = nullptr;
+  int count = 0;
+  if (QorNepDiag diag = connexity->GetConnexComponents(components, count); diag != QorNepDiag::Success)
+    return diag;
+  const std::unique_ptr<QorListPtrQorNepFace[]> owned(components);
+  const QorTavQueries::PointerMap<int> number = NumberFaces(iFaces);
+  oPieces.resize(static_cast<std::size_t>(count));
+  for (int c = 0; c < count; ++c)
+    for (int k = 1; k <= components[c].Size(); ++k)
+      if (const int* position = number.Find(components[c][k])) oPieces[static_cast<std::size_t>(c)].push_back(*position);
+  for (std::vector<int>& piece : oPieces) std::sort(piece.begin(), piece.end());
+  std::sort(oPieces.begin(), oPieces.end(),
+            [](const std::vector<int>& iA, const std::vector<int>& iB) { return iA.front() < iB.front(); });
+  return QorNepDiag::Success;
 }
 
 // Drops from a mesh's own list the null entries and the entries of cells
@@ -162,32 +158,32 @@ QorNepDiag QorTavCheckAndHeal::CheckInternal(QorNepMesh* iMesh) {
     if (number.Insert(face, _WorkFaces.Size()).second) _WorkFaces.Append(face);
   }
 
-  // The piece of the first face against the rest: the smaller side is
-  // reported, the faces outside the first piece on a tie.
+  // The faces reached from the first one across face sides, breadth first,
+  // against the rest: the smaller side is reported, the faces not reached on
+  // a tie.
   const int total = _WorkFaces.Size();
   if (total > 0) {
-    std::vector<int> piece, sizes;
-    SplitIntoPieces(_WorkFaces, number, piece, sizes);
-    const int collected = sizes[0];
-    if (collected != total) {
-      if (collected < total - collected) {
-        // In the order the walk reaches them: breadth first from the first face.
-        std::vector<unsigned char> seen(static_cast<std::size_t>(total), 0);
-        seen[0] = 1;
-        _UnConnectedFaces.Append(_WorkFaces[1]);
-        for (int head = 1; head <= _UnConnectedFaces.Size(); ++head) {
-          const QorNepFace* face = _UnConnectedFaces[head];
-          for (int i = 1; i <= face->GetNbEdges(); ++i) {
-            QorNepFace* across = face->GetAdjacentFace(i);
-            const int* k = across ? number.Find(across) : nullptr;
-            if (!k || seen[static_cast<std::size_t>(*k)]) continue;
-            seen[static_cast<std::size_t>(*k)] = 1;
-            _UnConnectedFaces.Append(across);
-          }
-        }
+    std::vector<unsigned char> reachedFace(static_cast<std::size_t>(total), 0);
+    reachedFace[0] = 1;
+    QorListPtrQorNepFace collected;
+    collected.Append(_WorkFaces[1]);
+    for (int head = 1; head <= collected.Size(); ++head) {
+      const QorNepFace* face = collected[head];
+      for (int i = 1; i <= face->GetNbEdges(); ++i) {
+        QorNepFace* across = face->GetAdjacentFace(i);
+        const int* k = across ? number.Find(across) : nullptr;
+        if (!k || reachedFace[static_cast<std::size_t>(*k)]) continue;
+        reachedFace[static_cast<std::size_t>(*k)] = 1;
+        collected.Append(across);
+      }
+    }
+    const int count = collected.Size();
+    if (count != total) {
+      if (count < total - count) {
+        _UnConnectedFaces = collected;
       } else {
         for (int k = 1; k <= total; ++k)
-          if (piece[static_cast<std::size_t>(k - 1)] != 0) _UnConnectedFaces.Append(_WorkFaces[k]);
+          if (!reachedFace[static_cast<std::size_t>(k - 1)]) _UnConnectedFaces.Append(_WorkFaces[k]);
       }
     }
   }
@@ -212,23 +208,25 @@ QorNepDiag QorTavCheckAndHeal::Heal() {
       const QorNepDiag diag = CheckInternal(_Mesh);
       if (_UnConnectedFaces.Size() == 0) return diag;
 
-      std::vector<int> piece, sizes;
-      SplitIntoPieces(_WorkFaces, NumberFaces(_WorkFaces), piece, sizes);
-      std::vector<unsigned char> goes(sizes.size(), 0);
+      std::vector<std::vector<int>> pieces;
+      if (QorNepDiag diag = PiecesInListOrder(_WorkFaces, pieces); diag != QorNepDiag::Success) return diag;
+      std::vector<unsigned char> goes(pieces.size(), 0);
       int remaining = _WorkFaces.Size();
-      for (std::size_t p = 0; p + 1 < sizes.size(); ++p) {
-        if (sizes[p] < remaining - sizes[p]) {
+      for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
+        const int size = static_cast<int>(pieces[p].size());
+        if (size < remaining - size) {
           goes[p] = 1;
-          remaining -= sizes[p];
+          remaining -= size;
           continue;
         }
-        for (std::size_t q = p + 1; q < sizes.size(); ++q) goes[q] = 1;
+        for (std::size_t q = p + 1; q < pieces.size(); ++q) goes[q] = 1;
         break;
       }
 
       QorListPtrQorNepFace doomed;
-      for (int k = 1; k <= _WorkFaces.Size(); ++k)
-        if (goes[static_cast<std::size_t>(piece[static_cast<std::size_t>(k - 1)])]) doomed.Append(_WorkFaces[k]);
+      for (std::size_t p = 0; p < pieces.size(); ++p)
+        if (goes[p])
+          for (int k : pieces[p]) doomed.Append(_WorkFaces[k + 1]);
       // The edges and vertices of the doomed faces, taken before the faces
       // go: those left without any user afterwards go with them, so that
       // the healed mesh keeps no wire frame of the removed piece.

@@ -118,6 +118,59 @@ TEST(CheckAndHeal, PiecesAreReportedAndHealed) {
   }
 }
 
+// Random patches with their pieces interleaved in the face list: healing
+// leaves what removing the reported faces check after check leaves (with
+// the edges and vertices only they used), and the mesh is sound after.
+TEST(CheckAndHeal, HealingMatchesCheckAfterCheck) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(seed);
+    MeshPtr healed = MakeRandomPatches(seed, 8);
+    // The grid corners that no kept quad uses are vertices without edges:
+    // those are a defect of their own, which healing leaves alone.
+    MeshPtr stepwise(QorNepCreateMesh(healed.get(), 0));
+    for (QorNepMesh* mesh : {healed.get(), stepwise.get()})
+      for (QorNepVertex* vertex : Vertices(mesh))
+        if (vertex->GetNbEdges() == 0) {
+          QorNepVertex* lone = vertex;
+          mesh->RemoveVertex(lone);
+        }
+    for (QorNepMesh* mesh : {healed.get(), stepwise.get()}) mesh->Update();
+
+    QorTavCheckAndHeal heal(healed.get());
+    ASSERT_EQ(QorNepDiag::Success, heal.Heal());
+
+    for (int pass = 0; pass < 100; ++pass) {
+      const Report report = CheckOf(stepwise.get());
+      if (report._Unconnected.empty()) break;
+      std::vector<QorNepEdge*> sides;
+      for (QorNepFace* face : report._Unconnected)
+        for (int i = 1; i <= face->GetNbEdges(); ++i) sides.push_back(face->GetEdge(i));
+      for (QorNepFace* face : report._Unconnected) stepwise->RemoveFace(face);
+      std::set<QorNepVertex*> ends;
+      for (QorNepEdge* edge : sides)
+        if (edge->GetMesh() && !edge->GetFirstFace()) {
+          ends.insert(edge->GetStartVertex());
+          ends.insert(edge->GetEndVertex());
+          QorNepEdge* bare = edge;
+          stepwise->RemoveEdge(bare);
+        }
+      for (QorNepVertex* vertex : ends)
+        if (vertex->GetMesh() && vertex->GetNbEdges() == 0) {
+          QorNepVertex* lone = vertex;
+          stepwise->RemoveVertex(lone);
+        }
+      stepwise->Update();
+    }
+    std::set<unsigned int> healedTags, stepwiseTags;
+    for (QorNepFace* face : Faces(healed.get())) healedTags.insert(face->GetTag());
+    for (QorNepFace* face : Faces(stepwise.get())) stepwiseTags.insert(face->GetTag());
+    EXPECT_EQ(stepwiseTags, healedTags);
+    EXPECT_EQ(stepwise->GetNbVertices(), healed->GetNbVertices());
+    EXPECT_EQ(stepwise->GetNbEdges(), healed->GetNbEdges());
+    ExpectSound(healed.get(), EulerCharacteristic(healed.get()));
+  }
+}
+
 // A single face first in the list, the other 9 connected: the lone face is
 // the unconnected set (1 < 9), listed in the order the walk reaches it.
 TEST(CheckAndHeal, LoneFirstFaceIsRemoved) {

@@ -19,7 +19,6 @@
 #include <map>
 #include <memory>
 #include <numeric>
-#include <random>
 #include <set>
 #include <vector>
 
@@ -77,21 +76,6 @@ void ExpectBreadthFirst(const std::vector<QorNepFace*>& iComponent) {
     }
     EXPECT_TRUE(earlier.insert(face).second) << "a face listed twice";
   }
-}
-
-// Faces of a grid kept at random: pieces of all sizes, some touching only
-// at corners.
-MeshPtr RandomPatches(unsigned iSeed, int iSide) {
-  std::mt19937 random(iSeed);
-  std::vector<Point> points;
-  for (int j = 0; j <= iSide; ++j)
-    for (int i = 0; i <= iSide; ++i) points.push_back({double(i), double(j), 0.0});
-  std::vector<std::vector<int>> faces;
-  const int w = iSide + 1;
-  for (int j = 0; j < iSide; ++j)
-    for (int i = 0; i < iSide; ++i)
-      if (random() % 5 < 3) faces.push_back({j * w + i, j * w + i + 1, (j + 1) * w + i + 1, (j + 1) * w + i});
-  return BuildMesh(points, faces);
 }
 
 }  // namespace
@@ -178,7 +162,7 @@ TEST(MeshComponents, SeedCellPicksItsComponent) {
 TEST(MeshComponents, RandomPatchesMatchUnionFind) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
-    MeshPtr patches = RandomPatches(seed, 9);
+    MeshPtr patches = MakeRandomPatches(seed, 9);
     Query query(QorTavCreateConnexityMeshOperator(patches.get(), nullptr));
     ASSERT_EQ(QorNepDiag::Success, query->Run());
     const std::vector<std::vector<QorNepFace*>> components = Components(*query);
