@@ -53,9 +53,9 @@ public:
   // The two ends of an open chain, which runs from oStart to oEnd; null for
   // a closed chain. 11 for an index outside the range.
   virtual QorNepDiag GetChainExtremities(int iIndex, QorNepVertex*& oStart, QorNepVertex*& oEnd) = 0;
-  // Chain 1, the chain after the cursor and the last chain, with their
-  // edges, count, closed flag and ends; the cursor moves to the chain handed
-  // out. 61 when there is no such chain (50 for GetLastChain), 50 when
+  // Chain 1, the chain after the cursor (chain 1 before any chain was
+  // handed out) and the last chain, with their edges, count, closed flag and
+  // ends; the cursor moves to the chain handed out. 61 when there is no such chain (50 for GetLastChain), 50 when
   // memory runs short.
   virtual QorNepDiag GetFirstChain(QorListPtrQorNepEdge& ioEdges, int& oNbEdges, unsigned char& oClosed,
                                    QorNepVertex*& oStart, QorNepVertex*& oEnd) = 0;

@@ -386,22 +386,23 @@ private:
   // end's edge stays the first of its own after the new cursor, since no
   // unused edge of that end lies between the old cursor and it.
   QorNepDiag BuildChains(const std::vector<int>& iEnds) {
-    const std::vector<int>& ends = iEnds;
     const int n = _EdgesToChain.Size();
     QorTavIncidence incidence;
-    incidence.Build(ends, static_cast<int>(_Vertices.size()));
+    incidence.Build(iEnds, static_cast<int>(_Vertices.size()));
     std::vector<unsigned char> used(static_cast<std::size_t>(n) + 1, 0);
     std::vector<QorNepEdge*> front, back;
     auto isStop = [this](int iVertex) { return _Values[static_cast<std::size_t>(iVertex)] != 0; };
     // Cyclic distance from the cursor: the order in which the scan meets it.
-    auto distance = [n](int iPosition, int iCursor) { return iPosition > iCursor ? iPosition - iCursor : iPosition - iCursor + n; };
+    auto distance = [n](int iPosition, int iCursor) {
+      return iPosition > iCursor ? iPosition - iCursor : iPosition - iCursor + n;
+    };
 
     int firstUnused = 1;
     while (firstUnused <= n) {
       const int seed = firstUnused;
       used[static_cast<std::size_t>(seed)] = 1;
       incidence.MarkUsed(seed);
-      int s = ends[2 * (seed - 1)], t = ends[2 * (seed - 1) + 1];
+      int s = iEnds[2 * (seed - 1)], t = iEnds[2 * (seed - 1) + 1];
       front.clear();
       back.clear();
       bool closed = false;
@@ -415,7 +416,7 @@ private:
         if (!candidateS && !candidateT) break;
         int position = candidateS;
         if (!position || (candidateT && distance(candidateT, cursor) < distance(candidateS, cursor))) position = candidateT;
-        const int a = ends[2 * (position - 1)], b = ends[2 * (position - 1) + 1];
+        const int a = iEnds[2 * (position - 1)], b = iEnds[2 * (position - 1) + 1];
         QorNepEdge* edge = _EdgesToChain[position];
         // The order of the four tests decides where an edge touching both
         // ends goes.

@@ -69,7 +69,7 @@ QorNepDiag QorTavEdgesPathOperator::Run(Filter iFilter) {
   _VerticesPath.RemoveAll();
   if (_Diag != QorNepDiag::Success) return _Diag;
   _Diag = QorTavNoThrow([&] { return Search(iFilter); });
-  if (_Diag == QorNepDiag::NullObject || _Diag == QorNepDiag::Failed) {
+  if (_Diag != QorNepDiag::Success) {
     // Nothing half-made is handed out.
     _EdgesPath.RemoveAll();
     _VerticesPath.RemoveAll();
