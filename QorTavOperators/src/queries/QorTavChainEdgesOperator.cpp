@@ -3,7 +3,7 @@
 #include "QorNepEdge.h"
 #include "QorNepVertex.h"
 #include "framework/QorTavListCopy.h"
-#include "queries/QorTavPointerMap.h"
+#include "queries/QorTavCellTables.h"
 
 #include <algorithm>
 #include <new>
@@ -322,24 +322,40 @@ private:
   QorNepDiag NumberInput(std::vector<int>& oEnds) {
     const int n = _EdgesToChain.Size();
     if (n == 0) return QorNepDiag::InvalidListSize;
+    const QorNepEdge* first = _EdgesToChain[1];
+    const QorNepMesh* mesh = first ? first->GetMesh() : nullptr;
+    if (!mesh) return QorNepDiag::NullInputEdge;
     const std::size_t ends = 2 * static_cast<std::size_t>(n) + static_cast<std::size_t>(_StopVertices.Size());
-    _Numbers = QorTavQueries::PointerMap<int>(ends);
+    // When the input covers a good part of the mesh, vertices are looked up
+    // by their place in the mesh's list, a table the walk reads nearly in
+    // order; otherwise in a hash table sized by the input alone.
+    const QorListPtrQorNepVertex* vertices = mesh->GetVertices();
+    const int places = vertices ? vertices->Size() : 0;
+    std::vector<int> byPlace;
+    if (places > 0 && static_cast<std::size_t>(places) <= 4 * ends) byPlace.assign(static_cast<std::size_t>(places), -1);
+    _Numbers = QorTavQueries::PointerMap<int>(byPlace.empty() ? ends : 0);
     _Vertices.clear();
     _Values.clear();
     _Vertices.reserve(ends);
     _Values.reserve(ends);
     oEnds.resize(2 * static_cast<std::size_t>(n));
-    auto number = [this](QorNepVertex* iVertex, int iValue) {
-      const auto entry = _Numbers.Insert(iVertex, static_cast<int>(_Vertices.size()));
-      if (entry.second) {
+    auto number = [&](QorNepVertex* iVertex, int iValue) {
+      int* slot = nullptr;
+      const int place = byPlace.empty() ? -1 : QorTavQueries::PositionOf(*mesh, iVertex, places);
+      if (place >= 0) {
+        slot = &byPlace[static_cast<std::size_t>(place)];
+      } else {
+        slot = _Numbers.Insert(iVertex, -1).first;
+      }
+      if (*slot < 0) {
+        *slot = static_cast<int>(_Vertices.size());
         _Vertices.push_back(iVertex);
         _Values.push_back(iValue);
       } else if (iValue) {
-        _Values[static_cast<std::size_t>(*entry.first)] = iValue;
+        _Values[static_cast<std::size_t>(*slot)] = iValue;
       }
-      return *entry.first;
+      return *slot;
     };
-    const QorNepMesh* mesh = nullptr;
     for (int p = 1; p <= n; ++p) {
       const QorNepEdge* edge = _EdgesToChain[p];
       if (!edge || !edge->GetMesh()) return QorNepDiag::NullInputEdge;
@@ -347,7 +363,6 @@ private:
       QorNepVertex* end = nullptr;
       edge->GetVertices(start, end);
       if (!start || !end) return QorNepDiag::NullVertex;
-      if (!mesh) mesh = edge->GetMesh();
       if (edge->GetMesh() != mesh) return QorNepDiag::CellOfOtherMesh;
       oEnds[2 * static_cast<std::size_t>(p - 1)] = number(start, 0);
       oEnds[2 * static_cast<std::size_t>(p - 1) + 1] = number(end, 0);
@@ -360,6 +375,7 @@ private:
     }
     return QorNepDiag::Success;
   }
+
 
   void FreeChains() {
     for (QorTavEdgeChain* chain = _FirstChain; chain;) {

@@ -7,7 +7,7 @@
 #include "QorTavConnexityFacesOperator.h"
 #include "framework/QorTavListCopy.h"
 #include "framework/QorTavNoThrow.h"
-#include "queries/QorTavPointerMap.h"
+#include "queries/QorTavCellTables.h"
 
 #include <algorithm>
 #include <memory>
@@ -108,7 +108,11 @@ QorNepDiag QorTavCheckAndHeal::CheckInternal(QorNepMesh* iMesh) {
   }
 
   // Every incidence an edge claims must be known from the other side too.
-  QorTavQueries::PointerMap<char> reached(static_cast<std::size_t>(iMesh->GetNbVertices()));
+  // Marks are kept by place in the mesh's lists, which the walks below meet
+  // nearly in order.
+  const QorListPtrQorNepVertex* vertices = iMesh->GetVertices();
+  const int nbVertices = vertices ? vertices->Size() : 0;
+  std::vector<unsigned char> reached(static_cast<std::size_t>(nbVertices), 0);
   for (int i = 1; i <= edges->Size(); ++i) {
     QorNepEdge* edge = (*edges)[i];
     if (!edge) continue;
@@ -133,29 +137,31 @@ QorNepDiag QorTavCheckAndHeal::CheckInternal(QorNepMesh* iMesh) {
       if (!around->Locate(edge)) {
         _PbEdges.Append(edge);
         _PbVertices.Append(end);
-      } else {
-        reached.Insert(end, 1);
+      } else if (const int place = QorTavQueries::PositionOf(*iMesh, end, nbVertices); place >= 0) {
+        reached[static_cast<std::size_t>(place)] = 1;
       }
     }
   }
 
   bool isolatedVertex = false;
-  if (const QorListPtrQorNepVertex* vertices = iMesh->GetVertices()) {
-    for (int i = 1; i <= vertices->Size() && !isolatedVertex; ++i)
-      isolatedVertex = (*vertices)[i] && !reached.Contains((*vertices)[i]);
-  }
+  for (int i = 1; i <= nbVertices && !isolatedVertex; ++i)
+    isolatedVertex = (*vertices)[i] && !reached[static_cast<std::size_t>(i - 1)];
 
   const QorListPtrQorNepFace* faces = iMesh->GetFaces();
   if (!faces) return QorNepDiag::NullList;
-  // The work list keeps the first entry of each face, numbered as it goes.
+  // The work list keeps the first entry of each face.
+  const int nbPlaces = faces->Size();
+  std::vector<unsigned char> listedFace(static_cast<std::size_t>(nbPlaces), 0);
   int listed = 0;
-  QorTavQueries::PointerMap<int> number(static_cast<std::size_t>(faces->Size()));
   _WorkFaces.Reserve(iMesh->GetNbFaces());
-  for (int i = 1; i <= faces->Size(); ++i) {
+  for (int i = 1; i <= nbPlaces; ++i) {
     QorNepFace* face = (*faces)[i];
     if (!face) continue;
     ++listed;
-    if (number.Insert(face, _WorkFaces.Size()).second) _WorkFaces.Append(face);
+    const int place = QorTavQueries::PositionOf(*iMesh, face, nbPlaces);
+    if (place >= 0 && listedFace[static_cast<std::size_t>(place)]) continue;
+    if (place >= 0) listedFace[static_cast<std::size_t>(place)] = 1;
+    _WorkFaces.Append(face);
   }
 
   // The faces reached from the first one across face sides, breadth first,
@@ -163,18 +169,22 @@ QorNepDiag QorTavCheckAndHeal::CheckInternal(QorNepMesh* iMesh) {
   // a tie.
   const int total = _WorkFaces.Size();
   if (total > 0) {
-    std::vector<unsigned char> reachedFace(static_cast<std::size_t>(total), 0);
-    reachedFace[0] = 1;
+    // A face is reached once; one the list does not hold is not followed.
+    std::vector<unsigned char>& reachedFace = listedFace;
+    auto reach = [&](const QorNepFace* iFace) {
+      const int place = QorTavQueries::PositionOf(*iMesh, iFace, nbPlaces);
+      if (place < 0 || reachedFace[static_cast<std::size_t>(place)] != 1) return false;
+      reachedFace[static_cast<std::size_t>(place)] = 2;
+      return true;
+    };
     QorListPtrQorNepFace collected;
+    reach(_WorkFaces[1]);
     collected.Append(_WorkFaces[1]);
     for (int head = 1; head <= collected.Size(); ++head) {
       const QorNepFace* face = collected[head];
       for (int i = 1; i <= face->GetNbEdges(); ++i) {
         QorNepFace* across = face->GetAdjacentFace(i);
-        const int* k = across ? number.Find(across) : nullptr;
-        if (!k || reachedFace[static_cast<std::size_t>(*k)]) continue;
-        reachedFace[static_cast<std::size_t>(*k)] = 1;
-        collected.Append(across);
+        if (across && reach(across)) collected.Append(across);
       }
     }
     const int count = collected.Size();
@@ -182,8 +192,10 @@ QorNepDiag QorTavCheckAndHeal::CheckInternal(QorNepMesh* iMesh) {
       if (count < total - count) {
         _UnConnectedFaces = collected;
       } else {
-        for (int k = 1; k <= total; ++k)
-          if (!reachedFace[static_cast<std::size_t>(k - 1)]) _UnConnectedFaces.Append(_WorkFaces[k]);
+        for (int k = 1; k <= total; ++k) {
+          const int place = QorTavQueries::PositionOf(*iMesh, _WorkFaces[k], nbPlaces);
+          if (place < 0 || reachedFace[static_cast<std::size_t>(place)] != 2) _UnConnectedFaces.Append(_WorkFaces[k]);
+        }
       }
     }
   }

@@ -8,7 +8,7 @@
 #include "QorNepVertex.h"
 #include "QorTavMeshFunctions.h"
 #include "framework/QorTavNoThrow.h"
-#include "queries/QorTavPointerMap.h"
+#include "queries/QorTavCellTables.h"
 
 #include <cmath>
 #include <vector>
@@ -91,9 +91,13 @@ QorNepDiag QorTavDualMeshOperator::BuildDualMesh() {
   };
 
   // One dual edge across each shared side, made from the face of lower tag;
-  // each is recorded against its side, so that faces sharing two sides get
-  // a dual edge for each.
-  QorTavQueries::PointerMap<QorNepEdge*> dualEdges(static_cast<std::size_t>(_Mesh->GetNbEdges()));
+  // each is recorded against its side (by the side's place in the mesh's
+  // list), so that faces sharing two sides get a dual edge for each.
+  const QorListPtrQorNepEdge* edges = _Mesh->GetEdges();
+  if (!edges) return QorNepDiag::NullList;
+  const int nbEdges = edges->Size();
+  std::vector<QorNepEdge*> dualEdges(static_cast<std::size_t>(nbEdges), nullptr);
+  auto placeOf = [&](const QorNepEdge* iEdge) { return QorTavQueries::PositionOf(*_Mesh, iEdge, nbEdges); };
   for (int i = 1; i <= nbFaces; ++i) {
     const QorNepFace* face = (*faces)[i];
     if (!face) continue;
@@ -106,7 +110,7 @@ QorNepDiag QorTavDualMeshOperator::BuildDualMesh() {
       if (!to) return QorNepDiag::NullVertex;
       QorNepEdge* dual = _DualMesh->CreateEdge(from, to);
       if (!dual) return QorNepDiag::NullEdge;
-      if (const QorNepEdge* shared = face->GetEdge(side)) dualEdges.Insert(shared, dual);
+      if (const int place = placeOf(face->GetEdge(side)); place >= 0) dualEdges[static_cast<std::size_t>(place)] = dual;
     }
   }
 
@@ -123,9 +127,10 @@ QorNepDiag QorTavDualMeshOperator::BuildDualMesh() {
     if (!around || around->Size() == 0 || !vertex->GetFaces()) return QorNepDiag::InvalidCount;
     loop.RemoveAll();
     for (int k = around->Size(); k >= 1; --k) {
-      QorNepEdge* const* dual = (*around)[k] ? dualEdges.Find((*around)[k]) : nullptr;
+      const int place = placeOf((*around)[k]);
+      QorNepEdge* dual = place >= 0 ? dualEdges[static_cast<std::size_t>(place)] : nullptr;
       if (!dual) return QorNepDiag::NullEdge;
-      loop.Append(*dual);
+      loop.Append(dual);
     }
     if (!_DualMesh->CreateFace(loop)) return QorNepDiag::NullFace;
   }

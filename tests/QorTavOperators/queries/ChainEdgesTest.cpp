@@ -249,6 +249,19 @@ TEST(ChainEdges, RandomSetsFollowTheGrowthRule) {
     }
     EXPECT_EQ(std::multiset<QorNepEdge*>(edges.begin(), edges.end()), covered);
   }
+  // A few edges of a large mesh, taken from a window of its edge list so
+  // that they chain: the query then looks its vertices up by pointer, not by
+  // their place in the mesh.
+  MeshPtr large = MakeGrid(40, 40);
+  const std::vector<QorNepEdge*> all = Edges(large.get());
+  for (int round = 0; round < 20; ++round) {
+    const std::size_t from = random() % (all.size() - 30);
+    std::vector<QorNepEdge*> edges(all.begin() + static_cast<std::ptrdiff_t>(from),
+                                   all.begin() + static_cast<std::ptrdiff_t>(from + 30));
+    std::shuffle(edges.begin(), edges.end(), random);
+    const std::set<QorNepVertex*> stops = {edges[3]->GetStartVertex()};
+    ExpectSameChains(ReferenceChains(edges, stops), QueryChains(edges, {edges[3]->GetStartVertex()}));
+  }
 }
 
 // The cursor getters walk the same chains as the index.

@@ -1,12 +1,21 @@
-#ifndef QORTAVPOINTERMAP_H
-#define QORTAVPOINTERMAP_H
+#ifndef QORTAVCELLTABLES_H
+#define QORTAVCELLTABLES_H
 
-// A map from non-null pointers to small values, for the queries that number
-// or mark the cells they meet: open addressing with linear probing in two
-// flat arrays, so that a lookup costs one or two cache lines where a node
-// map costs a pointer chase per step. It never shrinks, and grows (which
-// may throw std::bad_alloc) when half full. The null pointer marks an empty
-// slot and cannot be a key.
+// Tables the queries keep beside the cells they meet.
+//
+// PointerMap: a map from non-null pointers to small values, for cells of
+// any origin: open addressing with linear probing in two flat arrays, so
+// that a lookup costs one or two cache lines where a node map costs a
+// pointer chase per step. It never shrinks, and grows (which may throw
+// std::bad_alloc) when half full. The null pointer marks an empty slot and
+// cannot be a key.
+//
+// PositionOf: for cells of one mesh, the cell's place in the mesh's own
+// list, which the kernel knows without a search; a table indexed by it
+// follows the mesh's creation order in memory, which a walk over the mesh
+// reads nearly in sequence.
+
+#include "QorNepMesh.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -96,6 +105,14 @@ void RemoveDuplicateEntries(List& ioList) {
     if (first) ioList[++kept] = entry;
   }
   while (ioList.Size() > kept) ioList.RemovePosition(ioList.Size());
+}
+
+// The 0-based place of a live cell of iMesh in its list, for a table of
+// iSize entries; -1 for a cell that is not there (another mesh's, removed,
+// or beyond the table).
+inline int PositionOf(const QorNepMesh& iMesh, const QorNepCell* iCell, int iSize) {
+  const int position = iCell ? iMesh.GetPosition(iCell) : 0;
+  return position >= 1 && position <= iSize ? position - 1 : -1;
 }
 
 }  // namespace QorTavQueries
