@@ -24,44 +24,56 @@ const char kPairingMessage[] =
 const char kFaceNotFoundStart[] = "La face #";
 const char kFaceNotFoundEnd[] = " n'a pas \xE9" "t\xE9" " trouv\xE9" "e dans la r\xE9" "f\xE9" "rence\n";
 
-// Faces of the second mesh bucketed by their centres on a grid of cells at
-// least twice as wide as the tolerance: every centre within the tolerance of
-// a point lies in the point's cell or, along each axis, in the neighbour on
-// the side of the cell's middle the point is on; 8 cells in all. The cells
-// met are kept in an open-addressing table; the faces of a cell are chained
-// through one array, in increasing order.
+// Faces of the second mesh bucketed by their centres on a grid of cells
+// eight times as wide as the tolerance: every centre within the tolerance of
+// a point lies in the point's cell or, along an axis where the point comes
+// within the tolerance of its cell's side, in the neighbour across that
+// side; most points need their own cell only. The cells
+// met are kept in an open-addressing table of 8-byte slots (a tag from the
+// cell's hash and the cell's first face, whose centre gives the cell back),
+// small enough to stay in cache for large meshes; the faces of a cell are
+// chained through one array, in increasing order.
 class QorTavCentreGrid {
 public:
   // iCentres: the centre of each face (entries that are not finite are left
   // out: they can match nothing). iScale: the largest coordinate size met,
   // which bounds the cell numbers.
   QorTavCentreGrid(const std::vector<QorMathPoint>& iCentres, double iTolerance, double iScale)
-      : _Width(std::max({2.0 * iTolerance, iScale * 0x1p-40, 1e-300})) {
+      : _Tolerance(iTolerance), _Width(std::max({8.0 * iTolerance, iScale * 0x1p-40, 1e-300})), _Centres(iCentres) {
     std::size_t capacity = 16;
     while (capacity < 2 * iCentres.size()) capacity *= 2;
     _Cells.assign(capacity, Cell());
     _Next.assign(iCentres.size(), -1);
     for (std::size_t k = iCentres.size(); k-- > 0;) {
       if (!IsFinite(iCentres[k])) continue;
-      Cell& cell = Slot(KeyOf(iCentres[k], 0, 0, 0), true);
-      _Next[k] = cell._First;
+      const Key key = KeyOf(iCentres[k], 0, 0, 0);
+      Cell& cell = _Cells[SlotOf(key)];
+      if (cell._Tag) _Next[k] = cell._First;
+      cell._Tag = TagOf(key);
       cell._First = static_cast<int>(k);
     }
   }
 
   // The faces of those cells, in increasing order.
-  void Near(const QorMathPoint& iPoint, std::vector<int>& oFaces) {
+  void Near(const QorMathPoint& iPoint, std::vector<int>& oFaces) const {
     oFaces.clear();
     if (!IsFinite(iPoint)) return;
+    // The side of its cell a point is near along each axis (0 for none):
+    // the cell is at least twice the tolerance wide, so one side at most.
     int side[3];
     for (int axis = 0; axis < 3; ++axis) {
-      const double scaled = iPoint.GetCoord()[axis] / _Width;
-      side[axis] = scaled - std::floor(scaled) < 0.5 ? -1 : 1;
+      const double coordinate = iPoint.GetCoord()[axis];
+      const double low = std::floor(coordinate / _Width) * _Width;
+      // A little more than the tolerance, for the roundings of the cell's
+      // bounds: a needless neighbour costs a lookup, a missed one a pair.
+      const double reach = _Tolerance * (1.0 + 1e-6) + (std::fabs(coordinate) + _Width) * 1e-12;
+      side[axis] = coordinate - low <= reach ? -1 : low + _Width - coordinate <= reach ? 1 : 0;
     }
-    for (int dx = 0; dx <= 1; ++dx)
-      for (int dy = 0; dy <= 1; ++dy)
-        for (int dz = 0; dz <= 1; ++dz) {
-          const Cell& cell = Slot(KeyOf(iPoint, dx * side[0], dy * side[1], dz * side[2]), false);
+    for (int dx = 0; dx <= (side[0] ? 1 : 0); ++dx)
+      for (int dy = 0; dy <= (side[1] ? 1 : 0); ++dy)
+        for (int dz = 0; dz <= (side[2] ? 1 : 0); ++dz) {
+          const Cell& cell = _Cells[SlotOf(KeyOf(iPoint, dx * side[0], dy * side[1], dz * side[2]))];
+          if (!cell._Tag) continue;
           for (int k = cell._First; k >= 0; k = _Next[static_cast<std::size_t>(k)]) oFaces.push_back(k);
         }
     std::sort(oFaces.begin(), oFaces.end());
@@ -77,8 +89,8 @@ private:
     bool operator==(const Key& iOther) const { return _X == iOther._X && _Y == iOther._Y && _Z == iOther._Z; }
   };
   struct Cell {
-    Key _Key{0, 0, 0};
-    int _First = -1;  // first face of the cell, -1 for an empty slot
+    std::uint32_t _Tag = 0;  // 0 for an empty slot
+    int _First = -1;         // the cell's first face
   };
 
   Key KeyOf(const QorMathPoint& iPoint, int iDx, int iDy, int iDz) const {
@@ -87,23 +99,28 @@ private:
             static_cast<std::int64_t>(std::floor(iPoint.Z() / _Width)) + iDz};
   }
 
-  // The cell's slot: found, or (iCreate) taken, or an empty slot otherwise.
-  Cell& Slot(const Key& iKey, bool iCreate) {
+  static std::uint64_t HashOf(const Key& iKey) {
     std::uint64_t h = static_cast<std::uint64_t>(iKey._X) * 0x9E3779B97F4A7C15ull;
     h = (h ^ static_cast<std::uint64_t>(iKey._Y)) * 0xC2B2AE3D27D4EB4Full;
-    h = (h ^ static_cast<std::uint64_t>(iKey._Z)) * 0x165667B19E3779F9ull;
+    return (h ^ static_cast<std::uint64_t>(iKey._Z)) * 0x165667B19E3779F9ull;
+  }
+  static std::uint32_t TagOf(const Key& iKey) { return static_cast<std::uint32_t>(HashOf(iKey)) | 1u; }
+
+  // The cell's slot, or the empty slot where it would go.
+  std::size_t SlotOf(const Key& iKey) const {
+    const std::uint64_t hash = HashOf(iKey);
+    const std::uint32_t tag = static_cast<std::uint32_t>(hash) | 1u;
     const std::size_t mask = _Cells.size() - 1;
-    for (std::size_t slot = static_cast<std::size_t>(h >> 32) & mask;; slot = (slot + 1) & mask) {
-      Cell& cell = _Cells[slot];
-      if (cell._First < 0) {
-        if (iCreate) cell._Key = iKey;
-        return cell;
-      }
-      if (cell._Key == iKey) return cell;
+    for (std::size_t slot = static_cast<std::size_t>(hash >> 32) & mask;; slot = (slot + 1) & mask) {
+      const Cell& cell = _Cells[slot];
+      if (!cell._Tag) return slot;
+      if (cell._Tag == tag && KeyOf(_Centres[static_cast<std::size_t>(cell._First)], 0, 0, 0) == iKey) return slot;
     }
   }
 
+  double _Tolerance;
   double _Width;
+  const std::vector<QorMathPoint>& _Centres;
   std::vector<Cell> _Cells;
   std::vector<int> _Next;  // the next face of the same cell, -1 at the end
 };
@@ -225,7 +242,7 @@ QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::MapCells() 
   std::vector<unsigned char> paired(second.size(), 0);
   if (std::isfinite(tolerance2)) {
     const double scale = std::max(LargestCoordinate(firstCentres), LargestCoordinate(secondCentres));
-    QorTavCentreGrid grid(secondCentres, std::fabs(_Tolerance), scale);
+    const QorTavCentreGrid grid(secondCentres, std::fabs(_Tolerance), scale);
     std::vector<int> near;
     for (std::size_t k = 0; k < first.size(); ++k) {
       QorNepFace* face = first[k];

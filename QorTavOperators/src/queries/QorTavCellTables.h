@@ -15,7 +15,10 @@
 // follows the mesh's creation order in memory, which a walk over the mesh
 // reads nearly in sequence.
 
+#include "QorNepEdge.h"
+#include "QorNepFace.h"
 #include "QorNepMesh.h"
+#include "QorNepVertex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -88,24 +91,12 @@ private:
   std::size_t _Size = 0;
 };
 
-// Keeps the first occurrence of every entry of a kernel list (null entries
-// included, once), the survivors in their order, with one table lookup per
-// entry. May throw std::bad_alloc; the list is then left as it was.
-template <class List>
-void RemoveDuplicateEntries(List& ioList) {
-  const int size = ioList.Size();
-  if (size < 2) return;
-  PointerMap<char> seen(static_cast<std::size_t>(size));
-  bool seenNull = false;
-  int kept = 0;
-  for (int i = 1; i <= size; ++i) {
-    auto* entry = ioList[i];
-    const bool first = entry ? seen.Insert(entry, 1).second : !seenNull;
-    if (!entry) seenNull = true;
-    if (first) ioList[++kept] = entry;
-  }
-  while (ioList.Size() > kept) ioList.RemovePosition(ioList.Size());
+// The number of places in the mesh's own list of that kind of cell.
+inline int PlacesOf(const QorNepMesh& iMesh, const QorNepVertex*) {
+  return iMesh.GetVertices() ? iMesh.GetVertices()->Size() : 0;
 }
+inline int PlacesOf(const QorNepMesh& iMesh, const QorNepEdge*) { return iMesh.GetEdges() ? iMesh.GetEdges()->Size() : 0; }
+inline int PlacesOf(const QorNepMesh& iMesh, const QorNepFace*) { return iMesh.GetFaces() ? iMesh.GetFaces()->Size() : 0; }
 
 // The 0-based place of a live cell of iMesh in its list, for a table of
 // iSize entries; -1 for a cell that is not there (another mesh's, removed,
@@ -113,6 +104,50 @@ void RemoveDuplicateEntries(List& ioList) {
 inline int PositionOf(const QorNepMesh& iMesh, const QorNepCell* iCell, int iSize) {
   const int position = iCell ? iMesh.GetPosition(iCell) : 0;
   return position >= 1 && position <= iSize ? position - 1 : -1;
+}
+
+// Keeps the first occurrence of every entry of a kernel list (null entries
+// included, once), the survivors in their order. Live cells of one mesh that
+// fill a good part of its list are marked by place; any other list goes
+// through a hash table sized by the list. May throw std::bad_alloc; the list
+// is then left as it was.
+template <class List>
+void RemoveDuplicateEntries(List& ioList) {
+  const int size = ioList.Size();
+  if (size < 2) return;
+  const QorNepMesh* mesh = nullptr;
+  bool oneMesh = true;
+  for (int i = 1; i <= size && oneMesh; ++i) {
+    if (!ioList[i]) continue;
+    const QorNepMesh* owner = ioList[i]->GetMesh();
+    if (!mesh) mesh = owner;
+    oneMesh = owner && owner == mesh;
+  }
+  const int places = mesh && oneMesh ? PlacesOf(*mesh, ioList[1]) : 0;
+  std::vector<unsigned char> placed;
+  PointerMap<char> seen(0);
+  if (places > 0 && places <= 4 * size)
+    placed.assign(static_cast<std::size_t>(places), 0);
+  else
+    seen = PointerMap<char>(static_cast<std::size_t>(size));
+  bool seenNull = false;
+  int kept = 0;
+  for (int i = 1; i <= size; ++i) {
+    auto* entry = ioList[i];
+    bool first = false;
+    if (!entry) {
+      first = !seenNull;
+      seenNull = true;
+    } else if (!placed.empty()) {
+      const int place = PositionOf(*mesh, entry, places);
+      first = place < 0 ? seen.Insert(entry, 1).second : !placed[static_cast<std::size_t>(place)];
+      if (place >= 0) placed[static_cast<std::size_t>(place)] = 1;
+    } else {
+      first = seen.Insert(entry, 1).second;
+    }
+    if (first) ioList[++kept] = entry;
+  }
+  while (ioList.Size() > kept) ioList.RemovePosition(ioList.Size());
 }
 
 }  // namespace QorTavQueries
