@@ -11,6 +11,7 @@
 #include "QorNepVertex.h"
 #include "QorWekOutput.h"
 
+#include <cmath>
 #include <cstddef>
 #include <new>
 #include <unordered_map>
@@ -38,12 +39,21 @@ double SquaredDistance(const double* iA, const double* iB) {
   return dx * dx + dy * dy + dz * dz;
 }
 
+// A vertex whose position or weight is not a finite number has no place on a
+// surface: the mesh's own verification refuses it, and so does the check.
+bool IsFiniteVertex(const QorNepVertex* iVertex) {
+  const double* xyz = iVertex->GetCoordinates();
+  return xyz && std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]) &&
+         std::isfinite(iVertex->GetWeight());
+}
+
 // The end, length and valence tests of one edge.
 bool EdgeEndsPass(const QorNepEdge* iEdge) {
   const QorNepVertex* start = iEdge->GetStartVertex();
   const QorNepVertex* end = iEdge->GetEndVertex();
   if (!start || !end) return false;
   if (start->GetNbEdges() >= kValenceLimit || end->GetNbEdges() >= kValenceLimit) return false;
+  if (!IsFiniteVertex(start) || !IsFiniteVertex(end)) return false;
   const double* a = start->GetCoordinates();
   const double* b = end->GetCoordinates();
   return a && b && SquaredDistance(a, b) >= kShortEdgeSquaredLength;
@@ -133,6 +143,7 @@ bool PassesAroundChanges(const QorNepMesh& iMesh, unsigned char iTolerateNulls) 
     for (int i = 1; i <= changedEdges.Size(); ++i)
       if (!EdgeEndsPass(changedEdges[i])) return false;
     for (int i = 1; i <= changedVertices.Size(); ++i) {
+      if (!IsFiniteVertex(changedVertices[i])) return false;
       const QorListPtrQorNepEdge* around = changedVertices[i]->GetEdges();
       for (int k = 1; around && k <= around->Size(); ++k) {
         const QorNepEdge* edge = (*around)[k];
@@ -172,8 +183,9 @@ bool PassesAroundChanges(const QorNepMesh& iMesh, unsigned char iTolerateNulls) 
 }
 
 // The whole check, in the order CheckCurrentMesh documents.
-QorNepDiag CheckWholeMesh(const QorNepMesh& iMesh, const QorListPtrQorNepEdge& edgeList,
-                          const QorListPtrQorNepFace& faceList, unsigned char iTolerateNulls) {
+QorNepDiag CheckWholeMesh(const QorNepMesh& iMesh, const QorListPtrQorNepVertex& vertexList,
+                          const QorListPtrQorNepEdge& edgeList, const QorListPtrQorNepFace& faceList,
+                          unsigned char iTolerateNulls) {
   if (!iTolerateNulls)
     for (int i = 1; i <= faceList.Size(); ++i)
       if (!faceList[i]) return QorNepDiag::NullFace;
@@ -194,7 +206,14 @@ QorNepDiag CheckWholeMesh(const QorNepMesh& iMesh, const QorListPtrQorNepEdge& e
     if (valence > maxValence) maxValence = valence;
     const double* a = start->GetCoordinates();
     const double* b = end->GetCoordinates();
-    if (!a || !b || SquaredDistance(a, b) < kShortEdgeSquaredLength) return QorNepDiag::DegenerateGeometry;
+    if (!a || !b) return QorNepDiag::DegenerateGeometry;
+    if (!IsFiniteVertex(start) || !IsFiniteVertex(end)) return QorNepDiag::Failed;
+    if (SquaredDistance(a, b) < kShortEdgeSquaredLength) return QorNepDiag::DegenerateGeometry;
+  }
+  // A vertex that no edge uses yet is part of the mesh all the same.
+  for (int i = 1; i <= vertexList.Size(); ++i) {
+    const QorNepVertex* vertex = vertexList[i];
+    if (vertex && !IsFiniteVertex(vertex)) return QorNepDiag::Failed;
   }
 
   // Connectivity: a walk across the faces' sides from the first face must
@@ -704,7 +723,7 @@ QorNepDiag QorTavMeshTopoModifOperatorImpl::CheckCurrentMesh(unsigned char iTole
   // fails there, or a record the mesh could not keep, goes to the whole
   // check, so that the diagnostic is the one of the first failure in order.
   if (!PassesAroundChanges(*_Mesh, iTolerateNulls)) {
-    const QorNepDiag diag = CheckWholeMesh(*_Mesh, *edges, *faces, iTolerateNulls);
+    const QorNepDiag diag = CheckWholeMesh(*_Mesh, *vertices, *edges, *faces, iTolerateNulls);
     if (diag != QorNepDiag::Success) return SetDiag(diag);
   }
   _Mesh->MarkChecked();
