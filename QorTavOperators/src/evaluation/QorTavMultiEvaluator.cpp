@@ -1,6 +1,7 @@
 // The multi-resolution evaluator: Eval, the cache of limit points and the
 // limit positions of mesh vertices and triangle centres.
 #include "QorTavMultiEvaluator.h"
+#include "QorTavVertexNormalRules.h"
 
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
@@ -173,7 +174,8 @@ QorNepDiag QorTavMultiEvaluatorRv5::VertexLimit(QorNepVertex* iVertex, int iLeve
     oPoint[2] = p[2];
     return QorNepDiag::Success;
   }
-  const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+  QorListPtrQorNepEdge surface;
+  const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(iVertex, surface);
   if (!edges) return QorNepDiag::NullList;
   const int n = edges->Size();
   const QorNepEdge* creases[2] = {nullptr, nullptr};

@@ -189,6 +189,12 @@ QorListPtrQorNepEdge* QorNepVertex::GetOrderedEdges() const {
   return ring ? &ring->_Ordered : nullptr;
 }
 
+int QorNepVertex::GetNbSurfaceEdges() const {
+  if (_Edges.Size() == 0) return 0;
+  const QorNepVertexRing* ring = QorNepMultiRes::Ring(this);
+  return ring ? ring->_NbSurfaceEdges : 0;
+}
+
 int QorNepVertex::GetOrderedEdgesList(QorListPtrQorNepEdge& oEdges) const {
   oEdges.RemoveAll();
   if (const QorListPtrQorNepEdge* ordered = GetOrderedEdges()) oEdges = *ordered;
@@ -228,10 +234,14 @@ int QorNepVertex::GetTwoRingFacesList(QorListPtrQorNepFace& oFaces) const {
 }
 
 unsigned char QorNepVertex::IsInternal() const {
-  if (_Edges.Size() == 0) return 0;
-  for (int i = 1; i <= _Edges.Size(); ++i)
-    if (!_Edges[i]->GetSecondFace()) return 0;
-  return 1;
+  bool faced = false;
+  for (int i = 1; i <= _Edges.Size(); ++i) {
+    const QorNepEdge* edge = _Edges[i];
+    if (!edge->GetFirstFace()) continue;  // bounds no face: not part of the surface
+    if (!edge->GetSecondFace()) return 0;
+    faced = true;
+  }
+  return faced ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

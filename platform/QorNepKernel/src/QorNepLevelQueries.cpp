@@ -89,7 +89,7 @@ struct RingPoints {
 QorNepDiag VertexRing(const QorNepVertex* iVertex, int iLevel, int iFirst, RingPoints& oRing) {
   QorNepVertexRing* ring = QorNepMultiRes::Ring(iVertex);
   if (!ring || !ring->_Manifold) return QorNepDiag::Failed;
-  const int n = ring->_Ordered.Size();
+  const int n = ring->_NbSurfaceEdges;
   const int nbFaces = ring->_Faces.Size();
   if (n == 0 || nbFaces == 0) return QorNepDiag::Failed;
   if (iLevel > 0) {

@@ -226,14 +226,13 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
     if (!visited[i - 1] && (arrives[i - 1] ||
                                                       leaves[i - 1]))
       walk(i);
-  // Edges without a face close the list.
-  int dangling = 0;
+  // Edges without a face close the list. The surface is made of faces: such
+  // an edge (a wire edge, or one whose faces were removed) has no place in
+  // the turning order and does not change the vertex's ring.
+  ring->_NbSurfaceEdges = ring->_Ordered.Size();
   for (int i = 1; i <= m; ++i)
-    if (!visited[i - 1]) {
-      ring->_Ordered.Append(edges[i]);
-      ++dangling;
-    }
-  ring->_Manifold = consistent && fans == 1 && dangling == 0;
+    if (!visited[i - 1]) ring->_Ordered.Append(edges[i]);
+  ring->_Manifold = consistent && fans == 1;
   ring->_Valid = true;
   return ring;
 }
@@ -523,7 +522,7 @@ bool QorNepMultiRes::EnsureVertex(QorNepVertex* iVertex, int iLevel) {
   if (!ring) return false;
   for (int level = valid + 1; level <= iLevel; ++level) {
     if (level >= 2 && ring->_Manifold) {
-      for (int k = 1; k <= ring->_Ordered.Size(); ++k)
+      for (int k = 1; k <= ring->_NbSurfaceEdges; ++k)
         if (!EnsureEdge(ring->_Ordered[k], level - 1)) return false;
       for (int k = 1; k <= ring->_Faces.Size(); ++k)
         if (!EnsureFace(ring->_Faces[k], level - 1)) return false;
@@ -612,7 +611,7 @@ bool ComputeVertexLevel(QorNepVertex* iVertex, int iLevel) {
   Set3(position, previous);
 
   QorNepVertexRing* ring = QorNepMultiRes::Ring(iVertex);
-  const int nbEdges = ring->_Ordered.Size();
+  const int nbEdges = ring->_NbSurfaceEdges;
   const double w = QorNepMultiRes::WeightOf(iVertex);
   const int coarse = iLevel - 1;
   if (ring->_Manifold && ring->_Faces.Size() > 0) {

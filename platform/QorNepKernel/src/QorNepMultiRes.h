@@ -13,7 +13,8 @@ struct QorNepVertexRing {
   bool _Valid = false;
   bool _Manifold = true;  // one fan of faces round the vertex
   bool _Border = false;   // the fan is open
-  QorListPtrQorNepEdge _Ordered;
+  QorListPtrQorNepEdge _Ordered;  // the surface's edges first, then those that bound no face
+  int _NbSurfaceEdges = 0;         // entries of _Ordered that bound a face
   QorListPtrQorNepFace _Faces;
 };
 
