@@ -152,7 +152,9 @@ TEST(WireEdges, LevelNEvaluatorAndVertexNormalsAnswerAsWithoutThem) {
       QorMathVector a, b;
       const int resultA = NormalAtVertex(plainVertices[i], a, 1, 1e-6);
       EXPECT_EQ(resultA, NormalAtVertex(wiredVertices[i], b, 1, 1e-6));
-      if (resultA == 0) EXPECT_LT(Distance(a, b), 1e-12);
+      if (resultA == 0) {
+        EXPECT_LT(Distance(a, b), 1e-12);
+      }
     }
   }
 }
