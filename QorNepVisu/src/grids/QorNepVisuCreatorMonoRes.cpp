@@ -7,6 +7,7 @@
 #include "QorNepMRSubdivisionOperator.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorNepVisuFaceBuffers.h"
 #include "QorTavGeometryFunctions.h"
 #include "QorTavVertexNormals.h"
 
@@ -178,6 +179,7 @@ int QorNepVisuCreatorMonoRes::GetData(QorNepFace* iFace, float*& oPoints, int& o
     if (!SampleGrids(iFace, level, nbBlocks, side, points.get(), normals.get())) return kFailed;
     BuildStrips(nbBlocks, side, strips.get(), stripLengths.get());
   }
+  if (!QorNepVisuSettleFaceBuffers(iFace, points.get(), normals.get(), nbFloats)) return kFailed;
 
   oPoints = points.release();
   oNbPoints = nbFloats;

@@ -10,6 +10,7 @@
 #include "QorNepList.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorNepVisuFaceBuffers.h"
 #include "QorNepVisuStore.h"
 
 #include <algorithm>
@@ -303,6 +304,9 @@ int QorNepVisuCreatorMultiRes::StoreFaceAndEdges(QorNepVisuStore* iStore, int iF
   for (int i = 1; i <= nbSides && !hasDetails; ++i)
     if (iCell->GetEdge(i)->HasDetails() || iCell->GetVertex(i)->HasDetails()) hasDetails = 1;
   const int number = iFace + 1;
+  if (_NbFaceNormals != _NbFacePoints ||
+      !QorNepVisuSettleFaceBuffers(iCell, _FacePoints.Data(), _FaceNormals.Data(), _NbFacePoints))
+    return kFailed;
   iStore->StoreFace(number, 1, _FacePoints.Data(), _NbFacePoints, _FaceNormals.Data(), _NbFaceNormals,
                     _NbFaceTriangles ? _FaceTriangles.Data() : nullptr, _NbFaceTriangles,
                     _NbFaceStrips ? _FaceStrips.Data() : nullptr, _NbFaceStrips,
