@@ -693,10 +693,14 @@ QorNepDiag QorTavMeshTopoModifOperatorImpl::UpdateCurrentMesh() {
     }
   }
 
+  // The kernel's update drops the null entries of the three lists, keeping
+  // the order, at the cost of what was removed rather than of the lists.
+  // A list it leaves with nulls (a mesh that is not the kernel's own) is
+  // compacted here.
+  _Mesh->Update();
   if (faces->Size() != _Mesh->GetNbFaces()) faces->RemoveNulls();
   if (edges->Size() != _Mesh->GetNbEdges()) edges->RemoveNulls();
   if (vertices->Size() != _Mesh->GetNbVertices()) vertices->RemoveNulls();
-  _Mesh->Update();
   return QorNepDiag::Success;
 }
 

@@ -71,7 +71,7 @@ QorNepDiag QorNepMeshImpl::RemoveFace(QorNepFace*& ioFace) {
   QorNepFace* face = ioFace;
   if (!face) return Fail(QorNepDiag::NullInputFace);
   if (!OwnsLive(face)) return Fail(QorNepDiag::CellOfOtherMesh);
-  if (const int position = FindInList(_FaceList, face)) _FaceList[position] = nullptr;
+  ClearFromList(_FaceList, face);
   DetachFace(face);
   KillFace(face);
   ioFace = nullptr;
@@ -91,7 +91,7 @@ QorNepDiag QorNepMeshImpl::RemoveEdge(QorNepEdge*& ioEdge) {
   if (!edge) return Fail(QorNepDiag::NullInputEdge);
   if (!OwnsLive(edge)) return Fail(QorNepDiag::CellOfOtherMesh);
   while (QorNepFace* face = edge->_Faces[1] ? edge->_Faces[1] : edge->_Faces[0]) RemoveFace(face);
-  if (const int position = FindInList(_EdgeList, edge)) _EdgeList[position] = nullptr;
+  ClearFromList(_EdgeList, edge);
   DetachEdge(edge);
   KillEdge(edge);
   ioEdge = nullptr;
@@ -114,7 +114,7 @@ QorNepDiag QorNepMeshImpl::RemoveVertex(QorNepVertex*& ioVertex) {
     QorNepEdge* edge = vertex->_Edges[vertex->_Edges.Size()];
     RemoveEdge(edge);
   }
-  if (const int position = FindInList(_VertexList, vertex)) _VertexList[position] = nullptr;
+  ClearFromList(_VertexList, vertex);
   KillVertex(vertex);
   ioVertex = nullptr;
   _Diag = QorNepDiag::Success;
@@ -225,7 +225,7 @@ QorNepDiag QorNepMeshImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, dou
   iOther->_Faces[0] = nullptr;
   iOther->_Sides[0] = 0;
   DetachEdge(iOther);
-  if (const int position = FindInList(_EdgeList, iOther)) _EdgeList[position] = nullptr;
+  ClearFromList(_EdgeList, iOther);
   KillEdge(iOther);
 
   QorNepDiag diag = QorNepDiag::Success;

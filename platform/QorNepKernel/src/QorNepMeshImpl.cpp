@@ -60,7 +60,7 @@ QorNepVertex* QorNepMeshImpl::CreateVertex(const double* iXyz) {
     return nullptr;
   }
   vertex->_Serial = NextSerial();
-  vertex->_ListPosition = _VertexList.Append(vertex);
+  AppendToList(_VertexList, vertex);
   _VertexTags.Set(vertex->_Tag, vertex);
   LogChange(vertex);
   QueueMaybeUnused(vertex);
@@ -101,7 +101,7 @@ QorNepEdge* QorNepMeshImpl::CreateEdge(QorNepVertex* iStart, QorNepVertex* iEnd)
   ForgetVertexRing(iStart);
   ForgetVertexRing(iEnd);
   edge->_Serial = NextSerial();
-  edge->_ListPosition = _EdgeList.Append(edge);
+  AppendToList(_EdgeList, edge);
   LogChange(edge);
   LogChange(iStart);
   LogChange(iEnd);
@@ -198,7 +198,7 @@ QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
     NoteStaleAroundVertex(corners[static_cast<std::size_t>(k - 1)]);
   }
   face->_Serial = NextSerial();
-  face->_ListPosition = _FaceList.Append(face);
+  AppendToList(_FaceList, face);
   LogChange(face);
   _FaceTags.Set(face->_Tag, face);
   ++_NbFaces;
@@ -326,9 +326,15 @@ QorNepDiag QorNepMeshImpl::Update() {
     QorNepVertex* doomed = vertices[i];
     RemoveVertex(doomed);
   }
-  if (_FaceList.Size() != _NbFaces) _FaceList.RemoveNulls();
-  if (_EdgeList.Size() != _NbEdges) _EdgeList.RemoveNulls();
-  if (_VertexList.Size() != _NbVertices) _VertexList.RemoveNulls();
+  // The removals since the last update left null entries: they go from
+  // the lists' count and order now, but the survivors move only when a list
+  // is next read by position, so that an update costs what was removed,
+  // not the mesh.
+  // A list whose entries moved gets its cells' slots anew, at the cost of
+  // the move.
+  if (_FaceList.DropNoted(_NbFaces)) RefreshSlots(_FaceList);
+  if (_EdgeList.DropNoted(_NbEdges)) RefreshSlots(_EdgeList);
+  if (_VertexList.DropNoted(_NbVertices)) RefreshSlots(_VertexList);
   _Diag = QorNepDiag::Success;
   return QorNepDiag::Success;
 }
@@ -375,15 +381,18 @@ bool QorNepMeshImpl::GetChangesSinceCheck(QorListPtrQorNepFace& oFaces, QorListP
   for (QorNepVertex* vertex : _LoggedVertices)
     if (OwnsLive(vertex)) oVertices.Append(vertex);
   // An older face among the changed ones keeps walks from the anchor short;
-  // else the first older face (older cells come first in the list).
+  // else the first older face (older cells come first in the list). The
+  // walk goes by position: the entries dropped by earlier updates cost
+  // nothing, only the null entries of the removals since the last one.
   auto older = [this](const QorNepFace* iFace) { return iFace && iFace->_Serial <= _CheckedSerial; };
   for (int i = 1; i <= oFaces.Size() && !oAnchor; ++i)
     if (older(oFaces[i])) oAnchor = oFaces[i];
   for (int i = 1; i <= oEdges.Size() && !oAnchor; ++i)
     for (QorNepFace* face : oEdges[i]->_Faces)
       if (!oAnchor && older(face)) oAnchor = face;
-  for (int i = 1; i <= _FaceList.Size() && !oAnchor; ++i) {
-    QorNepFace* face = _FaceList[i];
+  const QorListPtrQorNepFace& list = _FaceList;
+  for (int i = 1; i <= list.Size() && !oAnchor; ++i) {
+    QorNepFace* face = list[i];
     if (face && face->_Serial > _CheckedSerial) break;
     if (face) oAnchor = face;
   }
@@ -421,11 +430,11 @@ int QorNepMeshImpl::GetPosition(const QorNepCell* iCell) const {
   QorNepCell* cell = const_cast<QorNepCell*>(iCell);
   switch (cell->_CellType) {
     case QorNepCell::FaceType:
-      return FindInList(_FaceList, static_cast<QorNepFace*>(cell));
+      return _FaceList.PositionOfSlot(FindSlot(_FaceList, static_cast<QorNepFace*>(cell)));
     case QorNepCell::EdgeType:
-      return FindInList(_EdgeList, static_cast<QorNepEdge*>(cell));
+      return _EdgeList.PositionOfSlot(FindSlot(_EdgeList, static_cast<QorNepEdge*>(cell)));
     case QorNepCell::VertexType:
-      return FindInList(_VertexList, static_cast<QorNepVertex*>(cell));
+      return _VertexList.PositionOfSlot(FindSlot(_VertexList, static_cast<QorNepVertex*>(cell)));
     default:
       return 0;
   }
