@@ -142,6 +142,19 @@ public:
     }
   }
 
+  // Room for iExtra more appends that then allocate nothing; false, the list
+  // unchanged, when memory runs out.
+  bool MakeRoom(int iExtra) noexcept {
+    const std::size_t needed = _Items.size() + static_cast<std::size_t>(iExtra > 0 ? iExtra : 0);
+    if (needed <= _Items.capacity()) return true;
+    try {
+      _Items.reserve(std::max(needed, 2 * _Items.capacity()));
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+
   void Reserve(int iCount) {
     if (iCount > 0) _Items.reserve(static_cast<std::size_t>(iCount) + static_cast<std::size_t>(_Dropped));
   }

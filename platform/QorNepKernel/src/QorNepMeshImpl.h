@@ -22,13 +22,16 @@ public:
     auto it = _Sparse.find(iTag);
     return it == _Sparse.end() ? nullptr : it->second;
   }
+  // Either done or, when memory runs out (the exception passes on),
+  // nothing changed.
   void Set(unsigned int iTag, T* iCell) {
     T* const previous = Find(iTag);
-    if (previous && !iCell) --_Count;
-    if (!previous && iCell) ++_Count;
+    std::size_t count = _Count;
+    if (previous && !iCell) --count;
+    if (!previous && iCell) ++count;
     // The dense table only grows in proportion to the tags it holds, so a
     // few huge tags cannot make it large.
-    const std::size_t limit = 2 * _Count + 4096;
+    const std::size_t limit = 2 * count + 4096;
     if (iTag < _Dense.size() || iTag < limit) {
       if (iTag >= _Dense.size()) Grow(std::min(limit, static_cast<std::size_t>(iTag) + 1 + _Dense.size() / 2));
       _Dense[iTag] = iCell;
@@ -37,6 +40,7 @@ public:
     } else {
       _Sparse.erase(iTag);
     }
+    _Count = count;
   }
   void Erase(unsigned int iTag, const T* iCell) {
     if (Find(iTag) == iCell) Set(iTag, nullptr);
@@ -196,19 +200,35 @@ private:
   unsigned int NextTag();
   void ReverseFaceLoop(QorNepFace* iFace);
 
+  // The record and the queue never make an edit fail: a record that cannot
+  // grow stops (callers then look at everything), a queue that cannot grow
+  // is rebuilt from the whole mesh at the next look.
   template <class T>
   void LogCell(T* iCell, std::vector<T*>& ioLog) {
     if (!_LogActive || !iCell || iCell->_Logged == _LogStamp) return;
+    try {
+      ioLog.push_back(iCell);
+    } catch (...) {
+      StopLog();
+      return;
+    }
     iCell->_Logged = _LogStamp;
-    ioLog.push_back(iCell);
     if (++_LogCount > _LogLimit) StopLog();
   }
   template <class T>
-  static void QueueCell(T* iCell, std::vector<T*>& ioQueue) {
+  void QueueCell(T* iCell, std::vector<T*>& ioQueue) {
     if (!iCell || iCell->_MaybeUnused) return;
+    try {
+      ioQueue.push_back(iCell);
+    } catch (...) {
+      _QueueIncomplete = true;
+      return;
+    }
     iCell->_MaybeUnused = 1;
-    ioQueue.push_back(iCell);
   }
+  // Room for a new cell in its list and in the change record, so that
+  // linking it allocates nothing.
+  bool MakeRoomForCell(int iNbLogged);
   void StopLog();
   unsigned long long NextSerial() { return ++_SerialCounter; }
 
@@ -247,6 +267,7 @@ private:
   std::vector<QorNepVertex*> _LoggedVertices;
   std::vector<QorNepEdge*> _MaybeUnusedEdges;
   std::vector<QorNepVertex*> _MaybeUnusedVertices;
+  bool _QueueIncomplete = false;  // a cell could not be queued
 };
 
 // Slot hints in the mesh's own lists. Cells enter a list at its end in

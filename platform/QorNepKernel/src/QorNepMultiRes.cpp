@@ -128,6 +128,17 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
   if (!vertex->_Ring) vertex->_Ring = new (std::nothrow) QorNepVertexRing;
   QorNepVertexRing* ring = vertex->_Ring;
   if (!ring || ring->_Valid) return ring;
+  // A ring left half built when memory runs out stays invalid: it is built
+  // again at the next request.
+  try {
+    BuildRing(vertex, ring);
+  } catch (...) {
+    return nullptr;
+  }
+  return ring;
+}
+
+void QorNepMultiRes::BuildRing(QorNepVertex* vertex, QorNepVertexRing* ring) {
   ring->_Ordered.RemoveAll();
   ring->_Faces.RemoveAll();
   ring->_Ordered.Reserve(vertex->_Edges.Size());
@@ -234,7 +245,6 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
     if (!visited[i - 1]) ring->_Ordered.Append(edges[i]);
   ring->_Manifold = consistent && fans == 1;
   ring->_Valid = true;
-  return ring;
 }
 
 // ---------------------------------------------------------------------------
@@ -514,6 +524,16 @@ bool IsCrease(const QorNepEdge* iEdge) {
 }  // namespace
 
 bool QorNepMultiRes::EnsureVertex(QorNepVertex* iVertex, int iLevel) {
+  // The level tables and rings grow through the standard library: memory
+  // running out there fails the request, the levels computed so far stay.
+  try {
+    return EnsureVertexLevels(iVertex, iLevel);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool QorNepMultiRes::EnsureVertexLevels(QorNepVertex* iVertex, int iLevel) {
   if (!iVertex || !iVertex->_Mesh) return false;
   int valid = ValidLevel(iVertex);
   if (valid >= iLevel) return true;
@@ -534,6 +554,16 @@ bool QorNepMultiRes::EnsureVertex(QorNepVertex* iVertex, int iLevel) {
 }
 
 bool QorNepMultiRes::EnsureEdge(QorNepEdge* iEdge, int iLevel) {
+  // The level tables and rings grow through the standard library: memory
+  // running out there fails the request, the levels computed so far stay.
+  try {
+    return EnsureEdgeLevels(iEdge, iLevel);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool QorNepMultiRes::EnsureEdgeLevels(QorNepEdge* iEdge, int iLevel) {
   if (!iEdge || !iEdge->_Mesh) return false;
   const int valid = ValidLevel(iEdge);
   if (valid >= iLevel) return true;
@@ -560,6 +590,16 @@ bool QorNepMultiRes::EnsureEdge(QorNepEdge* iEdge, int iLevel) {
 }
 
 bool QorNepMultiRes::EnsureFace(QorNepFace* iFace, int iLevel) {
+  // The level tables and rings grow through the standard library: memory
+  // running out there fails the request, the levels computed so far stay.
+  try {
+    return EnsureFaceLevels(iFace, iLevel);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool QorNepMultiRes::EnsureFaceLevels(QorNepFace* iFace, int iLevel) {
   if (!iFace || !iFace->_Mesh) return false;
   const int valid = ValidLevel(iFace);
   if (valid >= iLevel) return true;

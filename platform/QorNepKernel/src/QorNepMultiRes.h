@@ -119,6 +119,12 @@ struct QorNepMultiRes {
 
   // Turning order around a vertex.
   static QorNepVertexRing* Ring(const QorNepVertex* iVertex);
+  // The work behind Ring and the Ensure operations, which turn a shortage of
+  // memory into a failed request.
+  static void BuildRing(QorNepVertex* iVertex, QorNepVertexRing* ioRing);
+  static bool EnsureVertexLevels(QorNepVertex* iVertex, int iLevel);
+  static bool EnsureEdgeLevels(QorNepEdge* iEdge, int iLevel);
+  static bool EnsureFaceLevels(QorNepFace* iFace, int iLevel);
 };
 
 template <class Map>
