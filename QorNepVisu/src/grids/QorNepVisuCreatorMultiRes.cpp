@@ -73,10 +73,15 @@ int QorNepVisuCreatorMultiRes::SetTol(double iSag) {
 }
 
 int QorNepVisuCreatorMultiRes::Run(QorNepVisuStore* iStore) {
-  if (!_Mesh || !iStore) return kFailed;
-  const int result = RunFaces(iStore);
-  FreeWorkingArrays();
-  return result;
+  try {
+    if (!_Mesh || !iStore) return kFailed;
+    const int result = RunFaces(iStore);
+    FreeWorkingArrays();
+    return result;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return kFailed;
+  }
 }
 
 void QorNepVisuCreatorMultiRes::FreeWorkingArrays() {

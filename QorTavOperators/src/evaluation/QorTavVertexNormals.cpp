@@ -434,48 +434,58 @@ int ComputeNormalAtSharpVertex(QorNepVertex* iVertex, QorMathVector& oNormal, in
 }  // namespace QorTavInternal
 
 int NormalAtVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel, double iTolerance) {
-  if (!iVertex) return kRefused;
-  if (iLevel < 1) return kBadLevel;
-  int nbSharp = 0, error = 0;
-  const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
-  if (error) return kRefused;
-  if (IsSharpKind(type, nbSharp)) {
-    if (!QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) return SmoothRingNormal(iVertex, oNormal, iLevel);
-    return QorTavInternal::ComputeNormalAtSharpVertex(iVertex, oNormal, iLevel, iTolerance);
+  try {
+    if (!iVertex) return kRefused;
+    if (iLevel < 1) return kBadLevel;
+    int nbSharp = 0, error = 0;
+    const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
+    if (error) return kRefused;
+    if (IsSharpKind(type, nbSharp)) {
+      if (!QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) return SmoothRingNormal(iVertex, oNormal, iLevel);
+      return QorTavInternal::ComputeNormalAtSharpVertex(iVertex, oNormal, iLevel, iTolerance);
+    }
+    if (type == QorTavVertexType::Crease || SurfaceValence(iVertex) >= 3)
+      return QorTavInternal::ComputeNormalAtSmoothVertex(iVertex, oNormal, iLevel);
+    return kRefused;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return kRefused;
   }
-  if (type == QorTavVertexType::Crease || SurfaceValence(iVertex) >= 3)
-    return QorTavInternal::ComputeNormalAtSmoothVertex(iVertex, oNormal, iLevel);
-  return kRefused;
 }
 
 int NormalAtVertex(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNormal, int iLevel,
                    double /*iTolerance*/) {
-  if (!iVertex || !iFace) return kRefused;
-  if (iLevel < 1) return kBadLevel;
-  if (iLevel == 1) {
-    int nbSharp = 0, error = 0;
-    const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
-    if (error) return kRefused;
-    const int kind = static_cast<int>(type);
-    if (kind <= 1 && SurfaceValence(iVertex) < 3) return kRefused;
-    if (kind <= 1 || (type == QorTavVertexType::Crease && nbSharp < 2))
-      return QorTavInternal::ComputeNormalAtSmoothVertex(iVertex, oNormal, iLevel);
-    if (!QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) return SmoothRingNormal(iVertex, oNormal, iLevel);
-    return QorTavInternal::ComputeNormalInFaceSector(iVertex, iFace, oNormal, iLevel);
+  try {
+    if (!iVertex || !iFace) return kRefused;
+    if (iLevel < 1) return kBadLevel;
+    if (iLevel == 1) {
+      int nbSharp = 0, error = 0;
+      const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
+      if (error) return kRefused;
+      const int kind = static_cast<int>(type);
+      if (kind <= 1 && SurfaceValence(iVertex) < 3) return kRefused;
+      if (kind <= 1 || (type == QorTavVertexType::Crease && nbSharp < 2))
+        return QorTavInternal::ComputeNormalAtSmoothVertex(iVertex, oNormal, iLevel);
+      if (!QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) return SmoothRingNormal(iVertex, oNormal, iLevel);
+      return QorTavInternal::ComputeNormalInFaceSector(iVertex, iFace, oNormal, iLevel);
+    }
+    const QorTavEvalLocation location(iFace, iVertex, iLevel);
+    if (location.GetFace() != iFace) return kRefused;
+    QorTavEvalCommand command;
+    command.OrderEvalNormal();
+    QorTavMultiEvaluator* evaluator = QorTavCreateMultiEvaluator(command);
+    if (!evaluator) return kBadLevel;
+    QorTavEvalResult result;
+    const QorNepDiag diag = evaluator->Eval(location, result);
+    delete evaluator;
+    if (diag != QorNepDiag::Success) return kRefused;
+    // The evaluator's normal is du x dv of the face's grid, the opposite side.
+    QorMathVector normal;
+    result.GetNormal(normal);
+    oNormal = -normal;
+    return kDone;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return kRefused;
   }
-  const QorTavEvalLocation location(iFace, iVertex, iLevel);
-  if (location.GetFace() != iFace) return kRefused;
-  QorTavEvalCommand command;
-  command.OrderEvalNormal();
-  QorTavMultiEvaluator* evaluator = QorTavCreateMultiEvaluator(command);
-  if (!evaluator) return kBadLevel;
-  QorTavEvalResult result;
-  const QorNepDiag diag = evaluator->Eval(location, result);
-  delete evaluator;
-  if (diag != QorNepDiag::Success) return kRefused;
-  // The evaluator's normal is du x dv of the face's grid, the opposite side.
-  QorMathVector normal;
-  result.GetNormal(normal);
-  oNormal = -normal;
-  return kDone;
 }

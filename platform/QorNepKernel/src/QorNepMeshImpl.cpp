@@ -39,7 +39,13 @@ QorNepMesh* QorNepCreateMesh(const QorNepMesh* iSource, int /*iFlag*/) {
   if (!iSource) return nullptr;
   QorNepMeshImpl* mesh = new (std::nothrow) QorNepMeshImpl();
   if (!mesh) return nullptr;
-  if (mesh->CopyFrom(*QorNepMeshImpl::From(iSource)) != QorNepDiag::Success) {
+  QorNepDiag diag = QorNepDiag::NullObject;
+  try {
+    diag = mesh->CopyFrom(*QorNepMeshImpl::From(iSource));
+  } catch (...) {
+    // The copy's tables could not be had: no half copy is handed out.
+  }
+  if (diag != QorNepDiag::Success) {
     mesh->Release();
     return nullptr;
   }
