@@ -34,9 +34,10 @@ struct Grid {
   QorListPtrQorNepFace _Faces;
 };
 
-// Every face of the grid, each by its own extrusion run (by group, a fixed
-// length, the check after every run on).
-void BM_ExtrudeEveryFaceOneByOne(benchmark::State& state) {
+// Times iEdit on every face of a fresh n x n grid, one face at a time; the
+// grid is built and destroyed outside the timing.
+template <class Edit>
+void EveryFaceOneByOne(benchmark::State& state, Edit&& iEdit) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
@@ -47,14 +48,8 @@ void BM_ExtrudeEveryFaceOneByOne(benchmark::State& state) {
     }
     state.ResumeTiming();
     for (int k = 1; k <= grid->_Faces.Size(); ++k) {
-      QorListPtrQorNepFace one;
-      one.Append(grid->_Faces[k]);
-      std::unique_ptr<QorTavExtrudeFacesOperator> op(QorTavCreateExtrudeFacesOperator(grid->_Mesh, grid->_Editor));
-      op->AddFaces(&one);
-      op->SetPureExtrusion(1);
-      op->SetLength(0.5);
-      if (op->Run() != QorNepDiag::Success) {
-        state.SkipWithError("extrusion failed");
+      if (!iEdit(*grid, grid->_Faces[k])) {
+        state.SkipWithError("an edit failed");
         break;
       }
     }
@@ -64,31 +59,29 @@ void BM_ExtrudeEveryFaceOneByOne(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(n) * n);
 }
+
+// Each face by its own extrusion run (by group, a fixed length, the check
+// after every run on).
+void BM_ExtrudeEveryFaceOneByOne(benchmark::State& state) {
+  EveryFaceOneByOne(state, [](Grid& ioGrid, QorNepFace* iFace) {
+    QorListPtrQorNepFace one;
+    one.Append(iFace);
+    std::unique_ptr<QorTavExtrudeFacesOperator> op(QorTavCreateExtrudeFacesOperator(ioGrid._Mesh, ioGrid._Editor));
+    op->AddFaces(&one);
+    op->SetPureExtrusion(1);
+    op->SetLength(0.5);
+    return op->Run() == QorNepDiag::Success;
+  });
+}
 BENCHMARK(BM_ExtrudeEveryFaceOneByOne)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Every face of the grid removed through the mesh-editing object, each
-// removal followed by the update that prunes what it left unused and
-// compacts the lists.
+// Each face removed through the mesh-editing object, followed by the update
+// that prunes what it left unused and compacts the lists.
 void BM_RemoveFaceThenUpdateOneByOne(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto grid = std::make_unique<Grid>(n);
-    if (!grid->_Editor) {
-      state.SkipWithError("no grid");
-      return;
-    }
-    state.ResumeTiming();
-    for (int k = 1; k <= grid->_Faces.Size(); ++k) {
-      grid->_Editor->RemoveFace(grid->_Faces[k]);
-      grid->_Editor->UpdateCurrentMesh();
-    }
-    if (grid->_Mesh->GetNbFaces() != 0 || grid->_Mesh->GetFaces()->Size() != 0) state.SkipWithError("faces left");
-    state.PauseTiming();
-    grid.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<long long>(n) * n);
+  EveryFaceOneByOne(state, [](Grid& ioGrid, QorNepFace* iFace) {
+    return ioGrid._Editor->RemoveFace(iFace) == QorNepDiag::Success &&
+           ioGrid._Editor->UpdateCurrentMesh() == QorNepDiag::Success;
+  });
 }
 BENCHMARK(BM_RemoveFaceThenUpdateOneByOne)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond);
 

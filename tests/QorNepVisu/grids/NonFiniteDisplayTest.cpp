@@ -15,39 +15,16 @@
 #include "QorNepVertex.h"
 #include "QorNepVisuCreator.h"
 #include "QorTestMeshes.h"
+#include "MonoFaceData.h"
 #include "TessellationChecks.h"
 
 using qortest::MeshPtr;
+using visucheck::MonoFaceData;
 using visucheck::RecordingStore;
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Everything GetData gave for one face, freed as the caller must.
-struct MonoFace {
-  int _Result = -1;
-  std::vector<float> _Points, _Normals;
-};
-
-MonoFace GetFace(QorNepVisuCreator& ioCreator, QorNepFace* iFace) {
-  float *points = nullptr, *normals = nullptr;
-  int *triangles = nullptr, *strips = nullptr, *stripLengths = nullptr, *fans = nullptr, *fanLengths = nullptr;
-  int nbPoints = 0, nbNormals = 0, nbTriangles = 0, nbStrips = 0, nbFans = 0;
-  MonoFace face;
-  face._Result = ioCreator.GetData(iFace, points, nbPoints, normals, nbNormals, triangles, nbTriangles, strips,
-                                   nbStrips, stripLengths, fans, nbFans, fanLengths);
-  if (points) face._Points.assign(points, points + nbPoints);
-  if (normals) face._Normals.assign(normals, normals + nbNormals);
-  delete[] points;
-  delete[] normals;
-  delete[] triangles;
-  delete[] strips;
-  delete[] stripLengths;
-  delete[] fans;
-  delete[] fanLengths;
-  return face;
-}
 
 // Finite points, and normals of length 1 (float precision).
 ::testing::AssertionResult Displayable(const std::vector<float>& iPoints, const std::vector<float>& iNormals) {
@@ -91,7 +68,7 @@ TEST(NonFiniteDisplay, NaNPositionFailsInsteadOfReachingTheStore) {
   mono->SetLevelMax(3);
   int failed = 0;
   for (QorNepFace* face : qortest::Faces(mesh.get())) {
-    const MonoFace data = GetFace(*mono, face);
+    const MonoFaceData data(*mono, face);
     if (data._Result != 0) {
       ++failed;
       EXPECT_TRUE(data._Points.empty());
@@ -124,7 +101,7 @@ TEST(NonFiniteDisplay, DegenerateSpotTakesItsNeighboursNormal) {
   // corner outright; what it may hand out is displayable.
   std::unique_ptr<QorNepVisuCreator> mono(QorCreateVisuMonoResRep(mesh.get()));
   mono->SetLevelMax(4);
-  const MonoFace data = GetFace(*mono, qortest::Faces(mesh.get())[0]);
+  const MonoFaceData data(*mono, qortest::Faces(mesh.get())[0]);
   if (data._Result == 0) {
     EXPECT_TRUE(Displayable(data._Points, data._Normals));
   } else {
@@ -142,7 +119,7 @@ TEST(NonFiniteDisplay, FaceWithoutAnyNormalFails) {
 
   std::unique_ptr<QorNepVisuCreator> mono(QorCreateVisuMonoResRep(mesh.get()));
   mono->SetLevelMax(4);
-  const MonoFace data = GetFace(*mono, qortest::Faces(mesh.get())[0]);
+  const MonoFaceData data(*mono, qortest::Faces(mesh.get())[0]);
   EXPECT_NE(0, data._Result);
   EXPECT_TRUE(data._Points.empty());
 }

@@ -9,6 +9,7 @@
 #include "QorNepVisuCreator.h"
 #include "QorTestMeshes.h"
 #include "QorTestOutOfMemory.h"
+#include "MonoFaceData.h"
 #include "TessellationChecks.h"
 
 namespace {
@@ -33,24 +34,11 @@ TEST(OutOfMemoryDisplay, CreatorsFail) {
     if (multi->Run(&store) != 1) return 1;
     // Level 12 of one face: 4097 x 4097 points.
     mono->SetLevelMax(12);
-    float *points = nullptr, *normals = nullptr;
-    int *triangles = nullptr, *strips = nullptr, *stripLengths = nullptr, *fans = nullptr, *fanLengths = nullptr;
-    int nbPoints = 0, nbNormals = 0, nbTriangles = 0, nbStrips = 0, nbFans = 0;
-    if (mono->GetData(face, points, nbPoints, normals, nbNormals, triangles, nbTriangles, strips, nbStrips,
-                      stripLengths, fans, nbFans, fanLengths) == 0)
-      return 2;
-    if (points || nbPoints) return 3;
+    const visucheck::MonoFaceData large(*mono, face);
+    if (large._Result == 0) return 2;
+    if (large._HandedOut) return 3;
     mono->SetLevelMax(2);
-    if (mono->GetData(face, points, nbPoints, normals, nbNormals, triangles, nbTriangles, strips, nbStrips,
-                      stripLengths, fans, nbFans, fanLengths) != 0)
-      return 4;
-    delete[] points;
-    delete[] normals;
-    delete[] triangles;
-    delete[] strips;
-    delete[] stripLengths;
-    delete[] fans;
-    delete[] fanLengths;
+    if (visucheck::MonoFaceData(*mono, face)._Result != 0) return 4;
     return 0;
   });
   EXPECT_EQ("", run.What());

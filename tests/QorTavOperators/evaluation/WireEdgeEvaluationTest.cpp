@@ -7,6 +7,7 @@
 #include "QorTavEvalLocation.h"
 #include "QorTavLevelNEvaluator.h"
 #include "QorTavVertexNormals.h"
+#include "QorTestWireEdges.h"
 
 #include <gtest/gtest.h>
 
@@ -16,57 +17,14 @@
 
 using namespace evaltest;
 
-namespace {
-
-const std::vector<Point> kCubePoints = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                                        {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-const std::vector<std::vector<int>> kCubeFaces = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                                                  {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-
-// A surface and the same faces carrying edges that bound no face. Faces and
-// vertices correspond one to one, in list order.
-struct Pair {
-  MeshPtr _Plain;
-  MeshPtr _Wired;
-};
-
-// The cube, and the cube with a wire edge from corner 0 to a point outside.
-Pair CubeWithWire() {
-  Pair pair{qortest::BuildMesh(kCubePoints, kCubeFaces), qortest::BuildMesh(kCubePoints, kCubeFaces)};
-  QorNepVertex* corner = qortest::Vertices(pair._Wired.get())[0];
-  const double outside[3] = {-3.0, -2.0, -2.5};
-  QorNepVertex* far = pair._Wired->CreateVertex(outside);
-  pair._Wired->CreateEdge(corner, far);
-  return pair;
-}
-
-// The cube without its faces 1 and 3 (x = 1 and z = 1 share an edge), and the
-// cube whose two faces were removed without an update: their shared edge
-// bounds no face any more.
-Pair CubeWithRemovedFaces() {
-  std::vector<std::vector<int>> open = kCubeFaces;
-  open.erase(open.begin() + 3);
-  open.erase(open.begin() + 1);
-  Pair pair{qortest::BuildMesh(kCubePoints, open), qortest::BuildMesh(kCubePoints, kCubeFaces)};
-  std::vector<QorNepFace*> faces = qortest::Faces(pair._Wired.get());
-  pair._Wired->RemoveFace(faces[3]);
-  pair._Wired->RemoveFace(faces[1]);
-  return pair;
-}
-
-struct Case {
-  const char* _What;
-  Pair (*_Make)();
-};
-const Case kCases[] = {{"a wire edge at a corner", CubeWithWire},
-                       {"faces removed without update", CubeWithRemovedFaces}};
-
-}  // namespace
+using qortest::WiredCase;
+using qortest::WiredCases;
+using qortest::WiredPair;
 
 TEST(WireEdges, KernelRingIgnoresEdgesWithoutFace) {
-  for (const Case& c : kCases) {
+  for (const WiredCase& c : WiredCases()) {
     SCOPED_TRACE(c._What);
-    Pair pair = c._Make();
+    WiredPair pair = c._Make();
     const std::vector<QorNepVertex*> plain = qortest::Vertices(pair._Plain.get());
     const std::vector<QorNepVertex*> wired = qortest::Vertices(pair._Wired.get());
     for (std::size_t i = 0; i < plain.size(); ++i) {
@@ -93,9 +51,9 @@ TEST(WireEdges, KernelRingIgnoresEdgesWithoutFace) {
 }
 
 TEST(WireEdges, MultiEvaluatorAnswersAsWithoutThem) {
-  for (const Case& c : kCases) {
+  for (const WiredCase& c : WiredCases()) {
     SCOPED_TRACE(c._What);
-    Pair pair = c._Make();
+    WiredPair pair = c._Make();
     EvaluatorPtr evaluator = MakeEvaluator(1 | 2 | 4);
     ASSERT_TRUE(evaluator);
     const std::vector<QorNepFace*> plain = qortest::Faces(pair._Plain.get());
@@ -116,9 +74,9 @@ TEST(WireEdges, MultiEvaluatorAnswersAsWithoutThem) {
 }
 
 TEST(WireEdges, LevelNEvaluatorAndVertexNormalsAnswerAsWithoutThem) {
-  for (const Case& c : kCases) {
+  for (const WiredCase& c : WiredCases()) {
     SCOPED_TRACE(c._What);
-    Pair pair = c._Make();
+    WiredPair pair = c._Make();
     QorTavEvalCommand command;
     command.Reset();
     command.OrderEvalPoint();
