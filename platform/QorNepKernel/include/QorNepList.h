@@ -8,6 +8,16 @@
 #include <unordered_set>
 #include <vector>
 
+// The list may be compiled into a host built without exceptions: there its
+// guards against a failed allocation reduce to plain blocks.
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
+#define QORNEP_LIST_TRY try
+#define QORNEP_LIST_CATCH catch (...)
+#else
+#define QORNEP_LIST_TRY if (true)
+#define QORNEP_LIST_CATCH else
+#endif
+
 // A growable list of pointers it does not own, numbered from 1. Null entries
 // are allowed (a mesh's own lists keep a null where a cell was removed).
 // Out-of-range reads answer null and out-of-range writes go to a scratch slot,
@@ -147,9 +157,9 @@ public:
   bool MakeRoom(int iExtra) noexcept {
     const std::size_t needed = _Items.size() + static_cast<std::size_t>(iExtra > 0 ? iExtra : 0);
     if (needed <= _Items.capacity()) return true;
-    try {
+    QORNEP_LIST_TRY {
       _Items.reserve(std::max(needed, 2 * _Items.capacity()));
-    } catch (...) {
+    } QORNEP_LIST_CATCH {
       return false;
     }
     return true;
@@ -199,9 +209,9 @@ public:
     if (item == DroppedMark()) return;
     item = nullptr;
     if (!_PendingComplete) return;
-    try {
+    QORNEP_LIST_TRY {
       _PendingNulls.push_back(iSlot);
-    } catch (...) {
+    } QORNEP_LIST_CATCH {
       // Without the note the next DropNoted looks at the whole list.
       ForgetPendingNulls();
     }
@@ -286,9 +296,9 @@ private:
   bool EnsureIndex() const {
     if (_IndexValid) return true;
     const int n = SlotCount();
-    try {
+    QORNEP_LIST_TRY {
       _Index.assign(static_cast<std::size_t>(n) + 1, 0);
-    } catch (...) {
+    } QORNEP_LIST_CATCH {
       _Index.clear();
       return false;
     }
@@ -312,9 +322,9 @@ private:
   // before it in its range.
   void GrowIndex() {
     const int n = SlotCount();
-    try {
+    QORNEP_LIST_TRY {
       _Index.push_back(IndexPrefix(n - 1) - IndexPrefix(n - LowBit(n)));
-    } catch (...) {
+    } QORNEP_LIST_CATCH {
       ForgetIndex();
     }
   }
