@@ -111,7 +111,11 @@ public:
   //   36 EdgeNotFree                 a boundary edge with two faces;
   //   18 IncompatibleTopology, 49    a chain that does not run from its
   //                                  start to its end, a list that is not
-  //                                  one loop;
+  //                                  one loop; 18 also for two open chains
+  //                                  of one mesh whose faces face opposite
+  //                                  ways on one piece (nothing changed;
+  //                                  on two pieces the second piece is
+  //                                  turned over);
   //   29 DegenerateGeometry          a boundary edge of zero length, a
   //                                  coordinate that is not finite (also in
   //                                  the second mesh), a first mesh of zero

@@ -65,8 +65,15 @@ bool LoopRunsEdgeForward(const QorListPtrQorNepEdge& iLoop, int iPosition, bool&
 // Creates a face on the loop, oriented like the faces beside it: when the
 // loop would run one of its border edges (an edge with exactly one face) in
 // that edge's own orientation, which is the way its face runs it, the face
-// is made on the reversed loop instead. Null when the kernel refuses.
+// is made on the reversed loop instead. Null when the kernel refuses, and
+// without asking it when the loop runs some border edges along their faces
+// and others against them.
 QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop);
+
+// Whether the faces of the two edges are reached from one another across
+// shared edges (oSame false when either edge has no face). 53 for a null
+// edge met on the way; 50 when memory runs short.
+QorNepDiag OnSamePiece(const QorNepEdge* iA, const QorNepEdge* iB, bool& oSame);
 
 // Points along the polyline iPoints[0..iNbPoints) (three doubles a point)
 // at the arc lengths iLengths[0..iNbLengths) (ascending), written three
