@@ -432,6 +432,22 @@ TEST(NGonEdition, SplitEdgeRatiosOutsideTheOpenIntervalSplitAtTheMiddle) {
   }
 }
 
+TEST(NGonEdition, SplitEdgeRatiosThatLeaveAHalfOfNoLengthAreRefused) {
+  // The unit edge split a hair from an end: the half would be shorter than
+  // the default resolution (1e-6), an edge of no length.
+  for (double ratio : {1e-7, 1.0 - 1e-7, 5e-7}) {
+    SCOPED_TRACE(ratio);
+    Bench b(MakeGrid(2, 1));
+    const MeshSnapshot before = TakeSnapshot(b._Mesh.get());
+    TraceCapture traces;
+    EXPECT_EQ(QorNepDiag::DegenerateGeometry, b._Edition->SplitEdge(b.E(1, 4), ratio));
+    EXPECT_TRUE(before == TakeSnapshot(b._Mesh.get()));
+  }
+  // A half just above it is made.
+  Bench b(MakeGrid(2, 1));
+  EXPECT_EQ(QorNepDiag::Success, b._Edition->SplitEdge(b.E(1, 4), 2e-6));
+}
+
 TEST(NGonEdition, SplitEdgeKeepsTheCreaseOfEveryKindOnBothHalves) {
   struct Case {
     short _Sharpness;
