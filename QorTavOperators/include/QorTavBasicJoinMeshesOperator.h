@@ -221,8 +221,11 @@ private:
                                  int& ioNbTriangles, int& ioNbLarge);
 
   // The orientation fix of the direct join and the forced merge: join mode
-  // turns the copied cells over, merge mode the part holding iEdge.
-  QorNepDiag CorrectOrientation(QorNepEdge* iEdge, QorListPtrQorNepFace* iNewFaces, QorListPtrQorNepEdge* iNewEdges);
+  // turns the copied cells over, merge mode the part holding iEdge, refused
+  // (18) when that part holds iPartner too, since turning both leaves them
+  // facing the same way.
+  QorNepDiag CorrectOrientation(QorNepEdge* iEdge, const QorNepEdge* iPartner, QorListPtrQorNepFace* iNewFaces,
+                                QorListPtrQorNepEdge* iNewEdges);
   // The trace-back attribute of a cell for this operator, or null.
   QorNepAttributes* GetTraceBack(const QorNepCell* iCell) const;
   // Hangs iAttribute on the cell when trace-back is on and both exist.
