@@ -1,0 +1,82 @@
+#ifndef SOAKSELECTIONS_H
+#define SOAKSELECTIONS_H
+
+// Random selections on the current mesh, of the kinds a host's user makes:
+// regions of faces, chains of border edges, loops and rings of edges through
+// quads, vertices, planes through the mesh, and numbers drawn mostly inside
+// their valid range and sometimes just outside it. Every selection is built
+// from the mesh's own lists and adjacency, so that it depends on the seed
+// only.
+
+#include "SoakContext.h"
+
+#include "QorMathPlane.h"
+#include "QorNepEdge.h"
+#include "QorNepFace.h"
+#include "QorNepVertex.h"
+
+#include <vector>
+
+namespace soak {
+
+// Faces edge-connected to a random seed face, grown breadth first, at most
+// iMax of them.
+std::vector<QorNepFace*> FaceRegion(Context& ioContext, int iMax);
+// Up to iMax faces picked anywhere.
+std::vector<QorNepFace*> ScatteredFaces(Context& ioContext, int iMax);
+
+// Edges with one face.
+std::vector<QorNepEdge*> BorderEdges(Context& ioContext);
+// The border edge after iEdge along the border, walking away from iFrom
+// (one of iEdge's ends); null where the border branches or ends.
+QorNepEdge* NextBorderEdge(QorNepEdge* iEdge, QorNepVertex* iFrom);
+// A run of consecutive border edges from a random border edge, at most
+// iMax; oClosed when it came round to its first edge. oStart and oEnd are
+// the chain's end vertices (equal when closed).
+std::vector<QorNepEdge*> BorderChain(Context& ioContext, int iMax, bool& oClosed, QorNepVertex*& oStart,
+                                     QorNepVertex*& oEnd);
+// The whole border loop through iEdge in walking order; empty when the
+// border through it is not one simple loop.
+std::vector<QorNepEdge*> BorderLoop(QorNepEdge* iEdge);
+// The vertices of a loop of edges in walking order, vertex k between edges
+// k - 1 and k (vertex 0 shared by the last and the first edge).
+std::vector<QorNepVertex*> LoopVertices(const std::vector<QorNepEdge*>& iLoop);
+
+// From iEdge, the edge straight across each vertex of four edges, until the
+// walk meets a vertex of another valence, comes back, or iMax edges: an
+// edge loop through quads. The walk goes both ways when it does not close.
+std::vector<QorNepEdge*> EdgeLoop(QorNepEdge* iEdge, int iMax, bool& oClosed);
+// Inner edges (two faces).
+std::vector<QorNepEdge*> InnerEdges(Context& ioContext);
+
+// The edge across a quad from iEdge, or null.
+QorNepEdge* OppositeEdge(QorNepFace* iQuad, QorNepEdge* iEdge);
+
+// A plane through the mesh: through a random vertex, a face centre or a
+// point of the box, its normal random or along an axis.
+QorMathPlane RandomPlane(Context& ioContext);
+
+// A length on the scale of the mesh's edges, sometimes zero, negative, far
+// too large or not a number.
+double RandomLength(Context& ioContext, double iScale);
+// A ratio in [0, 1], sometimes just outside or not a number.
+double RandomRatio(Context& ioContext);
+
+// A list of the cells, with now and then a bad entry mixed in (a null, a
+// cell of another mesh, a removed cell): oBad tells which was put in.
+enum class BadEntry { None, Null, Foreign, Removed };
+void SpoilFaces(Context& ioContext, QorListPtrQorNepFace& ioFaces, BadEntry& oBad);
+void SpoilEdges(Context& ioContext, QorListPtrQorNepEdge& ioEdges, BadEntry& oBad);
+void SpoilVertices(Context& ioContext, QorListPtrQorNepVertex& ioVertices, BadEntry& oBad);
+const char* BadName(BadEntry iBad);
+
+template <class List, class T>
+List ToList(const std::vector<T*>& iCells) {
+  List list;
+  for (T* cell : iCells) list.Append(cell);
+  return list;
+}
+
+}  // namespace soak
+
+#endif
