@@ -64,10 +64,12 @@ Configuration GridCrease() {
   return Given(std::move(mesh), {5, 9, 10});
 }
 
-// One sharp edge at a vertex, and three sharp edges at another.
+// One sharp edge at a vertex, and three sharp edges at another; a negative
+// sharpness counts as smooth.
 Configuration GridSharpEdges() {
   MeshPtr mesh = MakeBumpedGrid(4, 4);
   GridEdge(mesh.get(), 4, 1, 2, 2, 2)->SetSharpness(60);
+  GridEdge(mesh.get(), 4, 1, 1, 1, 2)->SetSharpness(-30);
   GridEdge(mesh.get(), 4, 3, 1, 3, 2)->SetSharpness(40);
   GridEdge(mesh.get(), 4, 3, 2, 4, 2)->SetSharpness(70);
   GridEdge(mesh.get(), 4, 3, 2, 3, 3)->SetSharpness(100);

@@ -12,13 +12,13 @@
 void QorTavSubdivisionMatrixOperatorImpl::Reset() {
   if (_Mesh) _Mesh->Release();
   _Mesh = nullptr;
-  _InputFaces.RemoveAll(1);
-  _LocalFaces.RemoveAll(1);
-  _InputEdges.RemoveAll(1);
-  _LocalEdges.RemoveAll(1);
-  _InputVertices.RemoveAll(1);
-  _LocalVertices.RemoveAll(1);
-  _ControlVertices.RemoveAll(1);
+  _InputFaces.RemoveAll();
+  _LocalFaces.RemoveAll();
+  _InputEdges.RemoveAll();
+  _LocalEdges.RemoveAll();
+  _InputVertices.RemoveAll();
+  _LocalVertices.RemoveAll();
+  _ControlVertices.RemoveAll();
   _FacePositions.clear();
   _EdgePositions.clear();
   _VertexPositions.clear();
