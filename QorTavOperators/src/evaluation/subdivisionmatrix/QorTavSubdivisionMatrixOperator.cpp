@@ -118,10 +118,14 @@ QorNepDiag QorTavSubdivisionMatrixOperatorImpl::Run() {
 
 QorNepDiag QorTavSubdivisionMatrixOperatorImpl::GetControlVertices(QorListPtrQorNepVertex& oVertices) {
   if (!_Mesh) return Store(QorNepDiag::NoMesh);
-  return Store(QorTavNoThrow([&]() -> QorNepDiag {
+  // A copy allocates: when memory runs out the caller's list is left empty.
+  try {
     oVertices = _ControlVertices;
-    return QorNepDiag::Success;
-  }));
+  } catch (...) {
+    oVertices.RemoveAll();
+    return Store(QorNepDiag::NullObject);
+  }
+  return QorNepDiag::Success;
 }
 
 // ---------------------------------------------------------------------------

@@ -171,9 +171,6 @@ private:
   std::unordered_map<const QorNepFace*, int> _FacePositions;
   std::unordered_map<const QorNepEdge*, int> _EdgePositions;
   std::unordered_map<const QorNepVertex*, int> _VertexPositions;
-  // Per vertex of the given faces: 1 when its source has an edge that bounds
-  // no face, which the copy leaves out; such a vertex stays where it is.
-  std::unique_ptr<unsigned char[]> _PinnedVertices;
   QorNepFace* _LastFace;
 
   std::unique_ptr<double[]> _RingRows;      // two halves of _MaxValence face rows

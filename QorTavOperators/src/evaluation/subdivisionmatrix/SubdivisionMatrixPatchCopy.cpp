@@ -22,7 +22,6 @@ void QorTavSubdivisionMatrixOperatorImpl::Reset() {
   _FacePositions.clear();
   _EdgePositions.clear();
   _VertexPositions.clear();
-  _PinnedVertices.reset();
   _NbControlVertices = -1;
   _MaxValence = -1;
   _LastFace = nullptr;
@@ -45,24 +44,17 @@ QorNepDiag QorTavSubdivisionMatrixOperatorImpl::CopyPatch(const QorListPtrQorNep
   const int nbGiven = working.Size();
 
   // Every refined point of a face depends on the faces round its corners,
-  // and on nothing further: those are the faces to copy. A vertex with an
-  // edge that bounds no face is not reproduced by the copy (which holds
-  // faces only); the kernel leaves such a vertex in place, so it is noted.
+  // and on nothing further: those are the faces to copy, all of them, also
+  // round a vertex where several fans meet. The surface is made of faces, so
+  // an edge that bounds none has no part in it and is not copied.
   std::unordered_set<const QorNepVertex*> seen;
-  std::unordered_set<const QorNepVertex*> pinned;
   for (int i = 1; i <= nbGiven; ++i) {
     const QorNepFace* face = working[i];
     for (int c = 1; c <= face->GetNbEdges(); ++c) {
       const QorNepVertex* vertex = face->GetVertex(c);
       if (!vertex) return QorNepDiag::NullVertex;
       if (!seen.insert(vertex).second) continue;
-      const QorListPtrQorNepEdge* edges = vertex->GetEdges();
-      if (!edges) return QorNepDiag::NullList;
-      for (int k = 1; k <= edges->Size(); ++k) {
-        const QorNepEdge* edge = (*edges)[k];
-        if (!edge) return QorNepDiag::NullEdge;
-        if (!edge->GetFirstFace() && !edge->GetSecondFace()) pinned.insert(vertex);
-      }
+      if (!vertex->GetEdges()) return QorNepDiag::NullList;
       const QorListPtrQorNepFace* around = vertex->GetFaces();
       if (!around) return QorNepDiag::Failed;
       for (int k = 1; k <= around->Size(); ++k) working.Append((*around)[k]);
@@ -164,11 +156,6 @@ QorNepDiag QorTavSubdivisionMatrixOperatorImpl::CopyPatch(const QorListPtrQorNep
   for (int k = 1; k <= vertices->Size(); ++k) (*vertices)[k]->SetCellRank(k, 0);
   for (int k = 1; k <= edges->Size(); ++k) (*edges)[k]->SetCellRank(k, 0);
   for (int k = 1; k <= copies->Size(); ++k) (*copies)[k]->SetCellRank(k, 0);
-
-  const std::size_t nbLocal = static_cast<std::size_t>(_LocalVertices.Size());
-  _PinnedVertices.reset(new unsigned char[nbLocal ? nbLocal : 1]());
-  for (int p = 1; p <= _InputVertices.Size(); ++p)
-    if (pinned.count(_InputVertices[p])) _PinnedVertices[static_cast<std::size_t>(p - 1)] = 1;
   return QorNepDiag::Success;
 }
 

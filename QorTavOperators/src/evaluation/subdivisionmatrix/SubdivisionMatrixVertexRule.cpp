@@ -136,9 +136,7 @@ QorNepDiag QorTavSubdivisionMatrixOperatorImpl::BuildRing(QorNepVertex* iVertex,
   }
   const bool oneFan = consistent && bare == 0 && openStarts <= 1 && visited == nbEdges;
 
-  const int rank = iVertex->GetCellRank(0);
-  const bool pinned = rank >= 1 && rank <= _LocalVertices.Size() && _PinnedVertices[static_cast<std::size_t>(rank - 1)];
-  if (pinned || !oneFan) {
+  if (!oneFan) {
     oKind = VertexKind::Stays;
   } else if (openStarts == 0) {
     oKind = nbEdges >= 3 ? VertexKind::Interior : VertexKind::Stays;
