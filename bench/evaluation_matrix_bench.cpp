@@ -41,7 +41,8 @@ QorNepMesh* BuildValenceEightPatch() {
   };
   auto face = [&](std::vector<QorNepVertex*> iCorners) {
     QorListPtrQorNepEdge loop;
-    for (std::size_t k = 0; k < iCorners.size(); ++k) loop.Append(edge(iCorners[k], iCorners[(k + 1) % iCorners.size()]));
+    for (std::size_t k = 0; k < iCorners.size(); ++k)
+      loop.Append(edge(iCorners[k], iCorners[(k + 1) % iCorners.size()]));
     mesh->CreateFace(loop);
   };
   const std::size_t m = rim.size();

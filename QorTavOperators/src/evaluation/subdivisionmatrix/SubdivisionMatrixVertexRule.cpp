@@ -260,12 +260,14 @@ QorNepDiag QorTavSubdivisionMatrixOperatorImpl::ComputeVertexRows(QorNepVertex* 
         for (int k = 0; k < valence && diag == QorNepDiag::Success; ++k) {
           const RingEdge& slot = _RingEdges[static_cast<std::size_t>(k)];
           const double* e = NextToVertexRow(slot._Edge, iVertex, level - 1);
-          if (!e) diag = QorNepDiag::NullObject;
-          else AddRow(row, n, b + (slot._Sharpness > 0 ? crease : 0.0), e);
+          if (!e)
+            diag = QorNepDiag::NullObject;
+          else
+            AddRow(row, n, b + (slot._Sharpness > 0 ? crease : 0.0), e);
         }
+        if (diag != QorNepDiag::Success) break;
         for (int j = 0; j < nbFaces; ++j)
           AddRow(row, n, c, halves[current] + static_cast<std::size_t>(j) * static_cast<std::size_t>(n));
-        if (diag != QorNepDiag::Success) break;
       }
       // The ring of the last level is not needed, except at level 1, whose
       // edge points the edge rule takes as they are. A level counts as done
@@ -351,7 +353,8 @@ QorNepDiag QorTavSubdivisionMatrixOperatorImpl::NextRing(QorNepVertex* iVertex, 
   // level before: the vertex, its two edge points and its diagonal point.
   for (int j = 0; j < iNbFaces; ++j) {
     const RingFace& face = _RingFaces[static_cast<std::size_t>(j)];
-    const double* leaving = NextToVertexRow(_RingEdges[static_cast<std::size_t>(face._Leaving)]._Edge, iVertex, iLevel - 1);
+    const double* leaving =
+        NextToVertexRow(_RingEdges[static_cast<std::size_t>(face._Leaving)]._Edge, iVertex, iLevel - 1);
     const double* arriving =
         NextToVertexRow(_RingEdges[static_cast<std::size_t>(face._Arriving)]._Edge, iVertex, iLevel - 1);
     if (!leaving || !arriving) return QorNepDiag::NullObject;
@@ -384,8 +387,9 @@ QorNepDiag QorTavSubdivisionMatrixOperatorImpl::NextRing(QorNepVertex* iVertex, 
     const double weight = w + (slot._FarWeight - w) / fine;
     const double ends = (1.0 - weight) * (s + 3.0) / 8.0 + 0.5 * weight;
     const double wing = (1.0 - weight) * (1.0 - s) / 16.0;
-    CombineRows(row, n,
-                {{ends, centre}, {ends, along}, {wing, wings[0]}, {wing, wings[1]}, {wing, wings[2]}, {wing, wings[3]}});
+    CombineRows(
+        row, n,
+        {{ends, centre}, {ends, along}, {wing, wings[0]}, {wing, wings[1]}, {wing, wings[2]}, {wing, wings[3]}});
   }
   return QorNepDiag::Success;
 }
