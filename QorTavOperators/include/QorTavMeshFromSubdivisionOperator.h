@@ -71,8 +71,9 @@ protected:
   QorNepDiag RunOperator() override;
 
 private:
-  // The working storage and steps of one build.
-  struct Builder;
+  // The operator's side of a build: creations through the mesh-editing
+  // object, every point kept, the tags recorded.
+  struct Client;
 
   QorNepDiag CreateMeshFromSubdivision();
   // The finest level of detail over the face, its edges and their start
