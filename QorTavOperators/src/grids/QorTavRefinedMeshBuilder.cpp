@@ -1,6 +1,7 @@
 // The level grids of a list of faces turned into quads of a new mesh.
 #include "grids/QorTavRefinedMeshBuilder.h"
 
+#include <cmath>
 #include <cstddef>
 #include <new>
 
@@ -82,6 +83,10 @@ private:
   QorNepDiag NewVertex(const double* iPoint, QorNepVertex*& oVertex) {
     oVertex = nullptr;
     if (!iPoint) return QorNepDiag::NullObject;
+    // A surface sampled from coordinates or weights that are not finite is
+    // not finite either: nothing of it is built.
+    if (!std::isfinite(iPoint[0]) || !std::isfinite(iPoint[1]) || !std::isfinite(iPoint[2]))
+      return QorNepDiag::InvalidValue;
     const QorNepDiag diag = _Client.NewVertex(iPoint, oVertex);
     if (diag != QorNepDiag::Success) return diag;
     return oVertex ? QorNepDiag::Success : QorNepDiag::NullVertex;
@@ -170,6 +175,8 @@ QorNepDiag Builder::Run(const QorListPtrQorNepEdge& iEdges, const QorListPtrQorN
     vertex->SetCellRank(r, 0);
     _ListedVertices[static_cast<std::size_t>(r)] = vertex;
     if (!_Client.KeepsVertexPoint(vertex)) continue;
+    // A weight that is not finite would leave the new mesh unsound.
+    if (!std::isfinite(vertex->GetWeight())) return QorNepDiag::InvalidValue;
     QorNepVertex* copy = nullptr;
     QorNepDiag diag = NewVertex(vertex->GetPoint(_Level, 1), copy);
     if (diag != QorNepDiag::Success) return diag;
@@ -221,6 +228,7 @@ QorNepDiag Builder::FindOrBuildSubEdges(QorNepEdge* iEdge, SubEdges*& oSubEdges,
   if (!IsListedVertex(start) || !IsListedVertex(end)) return QorNepDiag::NullVertex;
   const double startWeight = start->GetWeight();
   const double endWeight = end->GetWeight();
+  if (!std::isfinite(startWeight) || !std::isfinite(endWeight)) return QorNepDiag::InvalidValue;
   // Fully sharp creases stay creases; the stored value is read so that a
   // border edge, which answers 999 whatever it holds, passes on only what
   // it holds.
