@@ -112,6 +112,7 @@ private:
   QorNepDiag CreateMeshFromSubdivision();
   // Frees the flags.
   void CleanUp();
+  void CopyZoneOf(const QorTavAdvancedMeshFromSubdivisionOperatorImpl& iOther);
 
   // The flag bytes. A cell is addressed by its zone rank; a null cell or a
   // point outside the cell's inner points reads 0 and is never written.

@@ -13,6 +13,7 @@
 #include "QorTavAMFSAttribute.h"
 #include "QorTavMeshTopoModifOperator.h"
 #include "QorWekOutput.h"
+#include "framework/QorTavNoThrow.h"
 #include "framework/QorTavOperatorFactory.h"
 #include "grids/QorTavHangAttribute.h"
 #include "grids/QorTavRefinedMeshBuilder.h"
@@ -124,9 +125,6 @@ QorTavAdvancedMeshFromSubdivisionOperatorImpl::QorTavAdvancedMeshFromSubdivision
       _CheckConnexity(iOther._CheckConnexity),
       _PutAttributesOnVertices(iOther._PutAttributesOnVertices),
       _AddDetailsInWorkingZone(iOther._AddDetailsInWorkingZone),
-      _ZoneFaces(iOther._ZoneFaces),
-      _ZoneEdges(iOther._ZoneEdges),
-      _ZoneVertices(iOther._ZoneVertices),
       _NbSubVerticesOfEdge(iOther._NbSubVerticesOfEdge),
       _NbSubVerticesOfFace(iOther._NbSubVerticesOfFace),
       _NbZoneFaces(iOther._NbZoneFaces),
@@ -138,7 +136,25 @@ QorTavAdvancedMeshFromSubdivisionOperatorImpl::QorTavAdvancedMeshFromSubdivision
       _VertexFlags(nullptr),
       _ActivateVerif(iOther._ActivateVerif),
       _TagInputFaces(iOther._TagInputFaces),
-      _TagSubFaces(iOther._TagSubFaces) {}
+      _TagSubFaces(iOther._TagSubFaces) {
+  CopyZoneOf(iOther);
+}
+
+// The kernel's lists grow through the standard library: a copy that cannot
+// get its memory keeps an empty zone and the diagnostic 50.
+void QorTavAdvancedMeshFromSubdivisionOperatorImpl::CopyZoneOf(const QorTavAdvancedMeshFromSubdivisionOperatorImpl& iOther) {
+  try {
+    _ZoneFaces = iOther._ZoneFaces;
+    _ZoneEdges = iOther._ZoneEdges;
+    _ZoneVertices = iOther._ZoneVertices;
+  } catch (...) {
+    _ZoneFaces.RemoveAll(1);
+    _ZoneEdges.RemoveAll(1);
+    _ZoneVertices.RemoveAll(1);
+    _NbZoneFaces = _NbZoneEdges = _NbZoneVertices = _NbNamedFaces = 0;
+    SetDiag(QorNepDiag::NullObject);
+  }
+}
 
 QorTavAdvancedMeshFromSubdivisionOperatorImpl& QorTavAdvancedMeshFromSubdivisionOperatorImpl::operator=(
     const QorTavAdvancedMeshFromSubdivisionOperatorImpl& iOther) {
@@ -151,9 +167,6 @@ QorTavAdvancedMeshFromSubdivisionOperatorImpl& QorTavAdvancedMeshFromSubdivision
   _CheckConnexity = iOther._CheckConnexity;
   _PutAttributesOnVertices = iOther._PutAttributesOnVertices;
   _AddDetailsInWorkingZone = iOther._AddDetailsInWorkingZone;
-  _ZoneFaces = iOther._ZoneFaces;
-  _ZoneEdges = iOther._ZoneEdges;
-  _ZoneVertices = iOther._ZoneVertices;
   _NbSubVerticesOfEdge = iOther._NbSubVerticesOfEdge;
   _NbSubVerticesOfFace = iOther._NbSubVerticesOfFace;
   _NbZoneFaces = iOther._NbZoneFaces;
@@ -163,6 +176,7 @@ QorTavAdvancedMeshFromSubdivisionOperatorImpl& QorTavAdvancedMeshFromSubdivision
   _ActivateVerif = iOther._ActivateVerif;
   _TagInputFaces = iOther._TagInputFaces;
   _TagSubFaces = iOther._TagSubFaces;
+  CopyZoneOf(iOther);
   return *this;
 }
 
@@ -198,13 +212,15 @@ void QorTavAdvancedMeshFromSubdivisionOperatorImpl::CleanUp() {
 
 QorNepDiag QorTavAdvancedMeshFromSubdivisionOperatorImpl::RunOperator() {
   if (_Diag != QorNepDiag::Success) return _Diag;
-  QorNepDiag diag = BuildWorkingZone();
+  // The kernel's lists grow through the standard library; a shortage of
+  // memory there is a failure of the step like any other.
+  QorNepDiag diag = QorTavNoThrow([this] { return BuildWorkingZone(); });
   if (diag != QorNepDiag::Success) {
     SetDiag(diag);
     QorWekOutput::GetOut() << kZoneFailure << ToString(diag) << "\n";
     return diag;
   }
-  diag = CreateMeshFromSubdivision();
+  diag = QorTavNoThrow([this] { return CreateMeshFromSubdivision(); });
   if (diag != QorNepDiag::Success) {
     SetDiag(diag);
     QorWekOutput::GetOut() << kBuildFailure << ToString(diag) << "\n";
