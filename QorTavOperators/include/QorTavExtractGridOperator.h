@@ -68,6 +68,8 @@ private:
   QorNepDiag ComputeGridSize();
   QorNepDiag ComputeGridSizeInUDirection(int& ioMinusU, int& ioPlusU, int& ioMinusV, int& ioPlusV);
   QorNepDiag ComputeGridSizeInVDirection(int& ioMinusU, int& ioPlusU, int& ioMinusV, int& ioPlusV);
+  QorNepDiag SweepAlong(int iFirstSide, int iFirstExtent, int& ioSecondExtent, int& ioMinus, int& ioPlus,
+                        bool iMinusShortensLast);
   QorNepDiag FillListOfFaces();
   QorNepDiag CheckListIsGrid() const;
   QorNepDiag RunSteps();

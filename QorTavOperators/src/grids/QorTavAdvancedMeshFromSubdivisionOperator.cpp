@@ -43,9 +43,7 @@ struct QORTAVOPERATORS_HIDDEN QorTavAdvancedMeshFromSubdivisionOperatorImpl::Cli
     return _Operator.CreateEdge(iStart, iEnd, oEdge);
   }
   QorNepDiag NewFace(QorListPtrQorNepEdge& iLoop, QorNepFace*& oFace) override {
-    const QorNepDiag diag = _Operator.CreateFace(iLoop, oFace);
-    if (diag == QorNepDiag::Success && !oFace) return _Operator.SetDiag(QorNepDiag::NullFace);
-    return diag;
+    return _Operator.CreateFace(iLoop, oFace);
   }
   bool KeepsVertexPoint(const QorNepVertex* iVertex) const override {
     return _Operator.MustCreateSubVertexOfVertex(iVertex) != 0;
@@ -69,11 +67,8 @@ struct QORTAVOPERATORS_HIDDEN QorTavAdvancedMeshFromSubdivisionOperatorImpl::Cli
     return _Operator.PutAttributeOnVertex(iNew, iFrom, iI, iJ, iDaughter);
   }
   QorNepDiag QuadMade(QorNepFace* iInput, QorNepFace* iQuad) override {
-    if (!_Operator._ActivateVerif) return QorNepDiag::Success;
-    if (!_Operator._TagInputFaces.Append(static_cast<int>(iInput->GetTag())) ||
-        !_Operator._TagSubFaces.Append(static_cast<int>(iQuad->GetTag())))
-      return QorNepDiag::NullObject;
-    return QorNepDiag::Success;
+    return QorTavInternal::RecordQuadTags(_Operator._ActivateVerif, _Operator._TagInputFaces, _Operator._TagSubFaces,
+                                          *iInput, *iQuad);
   }
   bool CopiesDetails() const override { return _Operator._AddDetailsInWorkingZone != 0; }
 
@@ -102,18 +97,11 @@ QorTavAdvancedMeshFromSubdivisionOperatorImpl::QorTavAdvancedMeshFromSubdivision
       _EdgeFlags(nullptr),
       _VertexFlags(nullptr),
       _ActivateVerif(0) {
-  // Beyond the kernel's highest level there are no level points to sample,
-  // and 2^L would soon leave the integers.
-  if (iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) {
-    SetDiag(QorNepDiag::InvalidLevel);
-    return;
-  }
-  QorNepMesh* result = QorNepCreateMesh();
-  if (!result) return;
   // The base releases its current mesh when destroyed: the creation's
   // reference is that one.
+  QorNepMesh* result = nullptr;
+  SetDiag(QorTavInternal::NewRefinedMesh(iLevel, _TopoModifOperator, result));
   SetCurrentMesh(result);
-  if (_TopoModifOperator) _TopoModifOperator->SetMesh(result);
 }
 
 QorTavAdvancedMeshFromSubdivisionOperatorImpl::QorTavAdvancedMeshFromSubdivisionOperatorImpl(
@@ -378,12 +366,8 @@ unsigned char QorTavAdvancedMeshFromSubdivisionOperatorImpl::MustCreateSubVertex
 
 QorTavAdvancedMeshFromSubdivisionOperator* QorTavCreateAdvancedMeshFromSubdivisionOperator(
     QorNepMesh* iMesh, int iLevel, const QorListPtrQorNepFace* iFaces, QorTavMeshTopoModifOperator* iTopoModif) {
-  if (!iMesh) return nullptr;
-  // The new mesh-editing object works on the refined mesh, made by Run.
-  QorTavMeshTopoModifOperator* topoModif = QorTavInternal::TakeTopoModif(iTopoModif, nullptr);
-  if (!topoModif) return nullptr;
-  QorTavAdvancedMeshFromSubdivisionOperator* result =
-      new (std::nothrow) QorTavAdvancedMeshFromSubdivisionOperatorImpl(iMesh, iLevel, iFaces, topoModif);
-  topoModif->Release();
-  return result;
+  return QorTavInternal::CreateRefinedMeshOperator(iMesh, iTopoModif, [&](QorTavMeshTopoModifOperator* iTopo) {
+    return static_cast<QorTavAdvancedMeshFromSubdivisionOperator*>(
+        new (std::nothrow) QorTavAdvancedMeshFromSubdivisionOperatorImpl(iMesh, iLevel, iFaces, iTopo));
+  });
 }

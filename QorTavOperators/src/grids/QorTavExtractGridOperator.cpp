@@ -180,85 +180,61 @@ QorNepDiag QorTavExtractGridOperator::ComputeGridDeepness() {
   return QorNepDiag::Success;
 }
 
-// From every face of the seed's row, the walks towards -V and +V bound the
-// rows the rectangle may hold; the last face of the -U sweep is dropped
-// instead when its +V walk is shorter.
-QorNepDiag QorTavExtractGridOperator::ComputeGridSizeInUDirection(int& ioMinusU, int& ioPlusU, int& ioMinusV,
-                                                                  int& ioPlusV) {
+// One sweep along an axis of the seed: first through the seed's side
+// iFirstSide for its whole extent, then through the opposite side for an
+// extent that the sweep may shorten. From every face met, the two walks
+// across the axis bound the extents ioMinus and ioPlus across it; along the
+// first way the walk towards minus is the face's side k + 1 (k its side
+// towards the seed) tested at the start of each far edge, towards plus side
+// k + 3 tested at the end; along the second way the other way round. At the
+// last face of the second way a shorter walk gives up that face instead of
+// the extent across (for the plus walk always, for the minus walk when
+// iMinusShortensLast).
+QorNepDiag QorTavExtractGridOperator::SweepAlong(int iFirstSide, int iFirstExtent, int& ioSecondExtent, int& ioMinus,
+                                                 int& ioPlus, bool iMinusShortensLast) {
   if (!_SeedFace) return QorNepDiag::NullFace;
-  (void)ioPlusU;
   for (int pass = 0; pass < 2; ++pass) {
-    const int seedSide = pass == 0 ? PlusU : MinusU;
+    const int seedSide = pass == 0 ? iFirstSide : Side(iFirstSide + 2);
     QorNepEdge* edge = _SeedFace->GetEdge(seedSide);
     if (!edge) return QorNepDiag::NullEdge;
     QorNepFace* face = _SeedFace->GetAdjacentFace(seedSide);
-    int last = pass == 0 ? _DeepnessPlusU : ioMinusU;
+    int last = pass == 0 ? iFirstExtent : ioSecondExtent;
     for (int s = 1; s <= last && face; ++s) {
       const int k = edge->GetIndexInFace(face);
       if (k < 1) return QorNepDiag::CellNotFound;
-      int towardsMinusV = 0, towardsPlusV = 0;
-      unsigned char closedMinusV = 0, closedPlusV = 0;
-      // Along +U the seed lies across side k, so -V is side k + 1; along -U
-      // the seed lies across the +U side k, so -V is side k + 3.
-      QorNepDiag diag = BrowseMesh(face, Side(pass == 0 ? k + 1 : k + 3), towardsMinusV, closedMinusV, pass == 0 ? 1 : 2);
+      int towardsMinus = 0, towardsPlus = 0;
+      unsigned char closedMinus = 0, closedPlus = 0;
+      QorNepDiag diag = BrowseMesh(face, Side(pass == 0 ? k + 1 : k + 3), towardsMinus, closedMinus, pass == 0 ? 1 : 2);
       if (diag != QorNepDiag::Success) return diag;
-      diag = BrowseMesh(face, Side(pass == 0 ? k + 3 : k + 1), towardsPlusV, closedPlusV, pass == 0 ? 2 : 1);
+      diag = BrowseMesh(face, Side(pass == 0 ? k + 3 : k + 1), towardsPlus, closedPlus, pass == 0 ? 2 : 1);
       if (diag != QorNepDiag::Success) return diag;
-      if (!closedMinusV && towardsMinusV < ioMinusV) ioMinusV = towardsMinusV;
-      if (!closedPlusV && towardsPlusV < ioPlusV) {
-        if (pass == 1 && s == last)
-          --last;
-        else
-          ioPlusV = towardsPlusV;
+      const bool shorterMinus = !closedMinus && towardsMinus < ioMinus;
+      const bool shorterPlus = !closedPlus && towardsPlus < ioPlus;
+      const bool givesUpLast = pass == 1 && s == last && (shorterPlus || (iMinusShortensLast && shorterMinus));
+      if (givesUpLast) {
+        --last;
+        if (shorterMinus && !iMinusShortensLast) ioMinus = towardsMinus;
+      } else {
+        if (shorterMinus) ioMinus = towardsMinus;
+        if (shorterPlus) ioPlus = towardsPlus;
       }
       edge = face->GetEdge(Side(k + 2));
       if (!edge) return QorNepDiag::NullEdge;
       face = face->GetAdjacentFace(Side(k + 2));
     }
-    if (pass == 1) ioMinusU = last;
+    if (pass == 1) ioSecondExtent = last;
   }
   return QorNepDiag::Success;
 }
 
-// The same with the roles of U and V turned: the seed's column bounds the
-// columns; along +V the last face is dropped instead when either walk is
-// shorter.
-QorNepDiag QorTavExtractGridOperator::ComputeGridSizeInVDirection(int& ioMinusU, int& ioPlusU, int& ioMinusV,
-                                                                  int& ioPlusV) {
-  if (!_SeedFace) return QorNepDiag::NullFace;
-  (void)ioMinusV;
-  for (int pass = 0; pass < 2; ++pass) {
-    const int seedSide = pass == 0 ? MinusV : PlusV;
-    QorNepEdge* edge = _SeedFace->GetEdge(seedSide);
-    if (!edge) return QorNepDiag::NullEdge;
-    QorNepFace* face = _SeedFace->GetAdjacentFace(seedSide);
-    int last = pass == 0 ? _DeepnessMinusV : ioPlusV;
-    for (int s = 1; s <= last && face; ++s) {
-      const int k = edge->GetIndexInFace(face);
-      if (k < 1) return QorNepDiag::CellNotFound;
-      int towardsMinusU = 0, towardsPlusU = 0;
-      unsigned char closedMinusU = 0, closedPlusU = 0;
-      // Along -V the seed lies across the +V side k, so -U is side k + 1;
-      // along +V it lies across the -V side k, so -U is side k + 3.
-      QorNepDiag diag = BrowseMesh(face, Side(pass == 0 ? k + 1 : k + 3), towardsMinusU, closedMinusU, pass == 0 ? 1 : 2);
-      if (diag != QorNepDiag::Success) return diag;
-      diag = BrowseMesh(face, Side(pass == 0 ? k + 3 : k + 1), towardsPlusU, closedPlusU, pass == 0 ? 2 : 1);
-      if (diag != QorNepDiag::Success) return diag;
-      const bool shorterMinusU = !closedMinusU && towardsMinusU < ioMinusU;
-      const bool shorterPlusU = !closedPlusU && towardsPlusU < ioPlusU;
-      if (pass == 1 && s == last && (shorterMinusU || shorterPlusU)) {
-        --last;
-      } else {
-        if (shorterMinusU) ioMinusU = towardsMinusU;
-        if (shorterPlusU) ioPlusU = towardsPlusU;
-      }
-      edge = face->GetEdge(Side(k + 2));
-      if (!edge) return QorNepDiag::NullEdge;
-      face = face->GetAdjacentFace(Side(k + 2));
-    }
-    if (pass == 1) ioPlusV = last;
-  }
-  return QorNepDiag::Success;
+// Along U (+U first, -U second) the walks bound the rows; along V (-V
+// first, +V second) the columns.
+QorNepDiag QorTavExtractGridOperator::ComputeGridSizeInUDirection(int& ioMinusU, int&, int& ioMinusV, int& ioPlusV) {
+  return SweepAlong(PlusU, _DeepnessPlusU, ioMinusU, ioMinusV, ioPlusV, false);
+}
+
+QorNepDiag QorTavExtractGridOperator::ComputeGridSizeInVDirection(int& ioMinusU, int& ioPlusU, int&, int& ioPlusV) {
+  return SweepAlong(MinusV, _DeepnessMinusV, ioPlusV, ioMinusU, ioPlusU, true);
 }
 
 QorNepDiag QorTavExtractGridOperator::ComputeGridSize() {

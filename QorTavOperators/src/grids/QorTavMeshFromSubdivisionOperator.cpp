@@ -39,9 +39,7 @@ struct QORTAVOPERATORS_HIDDEN QorTavMeshFromSubdivisionOperatorImpl::Client fina
     return _Operator.CreateEdge(iStart, iEnd, oEdge);
   }
   QorNepDiag NewFace(QorListPtrQorNepEdge& iLoop, QorNepFace*& oFace) override {
-    const QorNepDiag diag = _Operator.CreateFace(iLoop, oFace);
-    if (diag == QorNepDiag::Success && !oFace) return _Operator.SetDiag(QorNepDiag::NullFace);
-    return diag;
+    return _Operator.CreateFace(iLoop, oFace);
   }
   bool KeepsVertexPoint(const QorNepVertex*) const override { return true; }
   bool KeepsEdgePoint(const QorNepEdge*, int) const override { return true; }
@@ -50,11 +48,8 @@ struct QORTAVOPERATORS_HIDDEN QorTavMeshFromSubdivisionOperatorImpl::Client fina
   QorNepDiag EdgePointMade(QorNepVertex*, QorNepEdge*, int) override { return QorNepDiag::Success; }
   QorNepDiag FacePointMade(QorNepVertex*, QorNepFace*, int, int, int) override { return QorNepDiag::Success; }
   QorNepDiag QuadMade(QorNepFace* iInput, QorNepFace* iQuad) override {
-    if (!_Operator._ActivateVerif) return QorNepDiag::Success;
-    if (!_Operator._TagInputFaces.Append(static_cast<int>(iInput->GetTag())) ||
-        !_Operator._TagSubFaces.Append(static_cast<int>(iQuad->GetTag())))
-      return QorNepDiag::NullObject;
-    return QorNepDiag::Success;
+    return QorTavInternal::RecordQuadTags(_Operator._ActivateVerif, _Operator._TagInputFaces, _Operator._TagSubFaces,
+                                          *iInput, *iQuad);
   }
   bool CopiesDetails() const override { return true; }
 
@@ -67,18 +62,11 @@ private:
 QorTavMeshFromSubdivisionOperatorImpl::QorTavMeshFromSubdivisionOperatorImpl(QorNepMesh* iMesh, int iLevel,
                                                                              QorTavMeshTopoModifOperator* iTopoModif)
     : QorTavMeshFromSubdivisionOperator(nullptr, iTopoModif), _Level(iLevel), _InputMesh(iMesh), _ActivateVerif(0) {
-  // Beyond the kernel's highest level there are no level points to sample,
-  // and 2^L would soon leave the integers.
-  if (iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) {
-    SetDiag(QorNepDiag::InvalidLevel);
-    return;
-  }
-  QorNepMesh* result = QorNepCreateMesh();
-  if (!result) return;
   // The base releases its current mesh when destroyed: the creation's
   // reference is that one.
+  QorNepMesh* result = nullptr;
+  SetDiag(QorTavInternal::NewRefinedMesh(iLevel, _TopoModifOperator, result));
   SetCurrentMesh(result);
-  if (_TopoModifOperator) _TopoModifOperator->SetMesh(result);
 }
 
 QorTavMeshFromSubdivisionOperatorImpl::QorTavMeshFromSubdivisionOperatorImpl(
@@ -151,12 +139,8 @@ QorNepDiag QorTavMeshFromSubdivisionOperatorImpl::CreateMeshFromSubdivision() {
 
 QorTavMeshFromSubdivisionOperator* QorTavCreateMeshFromSubdivisionOperator(QorNepMesh* iMesh, int iLevel,
                                                                            QorTavMeshTopoModifOperator* iTopoModif) {
-  if (!iMesh) return nullptr;
-  // The new mesh-editing object works on the refined mesh, made by Run.
-  QorTavMeshTopoModifOperator* topoModif = QorTavInternal::TakeTopoModif(iTopoModif, nullptr);
-  if (!topoModif) return nullptr;
-  QorTavMeshFromSubdivisionOperator* result =
-      new (std::nothrow) QorTavMeshFromSubdivisionOperatorImpl(iMesh, iLevel, topoModif);
-  topoModif->Release();
-  return result;
+  return QorTavInternal::CreateRefinedMeshOperator(iMesh, iTopoModif, [&](QorTavMeshTopoModifOperator* iTopo) {
+    return static_cast<QorTavMeshFromSubdivisionOperator*>(
+        new (std::nothrow) QorTavMeshFromSubdivisionOperatorImpl(iMesh, iLevel, iTopo));
+  });
 }

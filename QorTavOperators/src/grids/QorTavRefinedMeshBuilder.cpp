@@ -9,6 +9,7 @@
 #include "QorNepFace.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorTavMeshTopoModifOperator.h"
 
 namespace QorTavInternal {
 
@@ -499,6 +500,22 @@ int FinestLevelOfDetail(const QorNepFace* iFace) {
     if (vertex->GetFinestLOD() > finest) finest = vertex->GetFinestLOD();
   }
   return finest;
+}
+
+QorNepDiag NewRefinedMesh(int iLevel, QorTavMeshTopoModifOperator* iTopoModif, QorNepMesh*& oMesh) {
+  oMesh = nullptr;
+  if (!IsRefinementLevel(iLevel)) return QorNepDiag::InvalidLevel;
+  oMesh = QorNepCreateMesh();
+  if (oMesh && iTopoModif) iTopoModif->SetMesh(oMesh);
+  return QorNepDiag::Success;
+}
+
+QorNepDiag RecordQuadTags(unsigned char iActive, QorRawCollint& ioInputTags, QorRawCollint& ioQuadTags,
+                          const QorNepFace& iInput, const QorNepFace& iQuad) {
+  if (!iActive) return QorNepDiag::Success;
+  if (!ioInputTags.Append(static_cast<int>(iInput.GetTag())) || !ioQuadTags.Append(static_cast<int>(iQuad.GetTag())))
+    return QorNepDiag::NullObject;
+  return QorNepDiag::Success;
 }
 
 QorNepDiag BuildRefinedMesh(RefinedMeshClient& ioClient, int iLevel, const QorNepMesh& iInput, QorNepMesh& ioResult,

@@ -19,6 +19,9 @@
 
 #include "QorNepDiag.h"
 #include "QorNepList.h"
+#include "QorNepMRSubdivisionOperator.h"
+#include "QorRawColl.h"
+#include "framework/QorTavOperatorFactory.h"
 
 class QorNepMesh;
 
@@ -56,6 +59,35 @@ public:
 protected:
   ~RefinedMeshClient() = default;
 };
+
+// The levels a refined mesh is sampled at: beyond the kernel's highest
+// there are no level points, and 2^L would soon leave the integers.
+inline bool IsRefinementLevel(int iLevel) { return iLevel >= 1 && iLevel <= QorNepMaxSubdivisionLevel; }
+
+// The empty mesh a refined-mesh operator builds into, with one reference
+// (null when it cannot be had), made the mesh-editing object's mesh. 14 and
+// no mesh for a level that cannot be sampled.
+QorNepDiag NewRefinedMesh(int iLevel, QorTavMeshTopoModifOperator* iTopoModif, QorNepMesh*& oMesh);
+
+// Appends the tags of a new quad and of its input face to the two lists
+// when iActive is set; 50 when a list cannot grow.
+QorNepDiag RecordQuadTags(unsigned char iActive, QorRawCollint& ioInputTags, QorRawCollint& ioQuadTags,
+                          const QorNepFace& iInput, const QorNepFace& iQuad);
+
+// The factory road of the refined-mesh operators: null for a null mesh; the
+// given mesh-editing object with a reference for the time of the creation,
+// or a new one without mesh (the operator gives it the refined mesh); the
+// operator made by iMake keeps its own reference.
+template <class Make>
+auto CreateRefinedMeshOperator(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iTopoModif, Make&& iMake)
+    -> decltype(iMake(iTopoModif)) {
+  if (!iMesh) return nullptr;
+  QorTavMeshTopoModifOperator* topoModif = TakeTopoModif(iTopoModif, nullptr);
+  if (!topoModif) return nullptr;
+  auto result = iMake(topoModif);
+  topoModif->Release();
+  return result;
+}
 
 // The finest level of detail over the face, its edges and their start
 // vertices as seen from the face; 0 when a cell is missing.
