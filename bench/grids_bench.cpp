@@ -2,13 +2,13 @@
 //
 // The working zone: a band of named faces refined at level 3 inside a torus
 // of 100 000 faces; its cost follows the zone (beyond one pass that numbers
-// the mesh's faces and edges), so the time per named face stays the same
-// for zones of 100 and 1 000 faces, and a zone of 1 000 faces costs about
-// the same inside meshes of 10 000 and 100 000 faces.
+// the mesh's faces and edges), so the time per named face stays about the
+// same for zones of 100 to 10 000 faces, and a zone of 1 000 faces costs
+// about the same inside meshes of 10 000 and 100 000 faces.
 //
 // The multi extract grid: a grid of quads with creases every ten cells, so
 // that lines cross it both ways and cut it into grids of about 10 x 10; the
-// time per face stays the same for 10 000 and 100 000 faces.
+// time per face stays the same from 100 000 to 1 000 000 faces.
 #include <vector>
 
 #include "QorNepEdge.h"
@@ -125,9 +125,11 @@ void BM_MultiExtractGrid(benchmark::State& ioState) {
 
 }  // namespace
 
-BENCHMARK(BM_WorkingZoneBySize)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+// A zone of one face shows the pass that numbers the mesh's faces and edges.
+BENCHMARK(BM_WorkingZoneBySize)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkingZoneByMesh)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
-// 10 000 and about 100 000 faces.
-BENCHMARK(BM_MultiExtractGrid)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
+// About 100 000 and 1 000 000 faces. (Below some 40 000 faces the mesh and
+// its marks stay in the processor's cache, and a face costs less.)
+BENCHMARK(BM_MultiExtractGrid)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
