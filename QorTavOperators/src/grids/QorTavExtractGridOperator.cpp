@@ -100,7 +100,14 @@ unsigned char QorTavExtractGridOperator::IsVertexRegular(QorNepVertex* iVertex) 
     _Diag = QorNepDiag::NullInputVertex;
     return 0;
   }
-  const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+  // The kernel builds the turning order on demand, through the standard
+  // library.
+  const QorListPtrQorNepEdge* edges = nullptr;
+  try {
+    edges = iVertex->GetOrderedEdges();
+  } catch (...) {
+    edges = nullptr;
+  }
   if (!edges) {
     _Diag = QorNepDiag::NullList;
     return 0;

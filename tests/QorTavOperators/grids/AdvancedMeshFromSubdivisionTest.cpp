@@ -24,7 +24,6 @@
 #include "QorTavMeshTopoModifOperator.h"
 #include "QorTestJournal.h"
 #include "QorTestMeshes.h"
-#include "QorTestShapes.h"
 #include "QorTestTraces.h"
 
 using qortest::MeshPtr;
