@@ -65,9 +65,9 @@ protected:
 // the mesh hands out no list; 52 for a null named face; 17 for a named face
 // that is not a live face of the input mesh; 53, 54 for a missing edge or
 // vertex of a zone face; 31 for a zone face of other than three or four
-// sides; 49 for a zone face with local cuts; 62 and 28 from the connexity
-// check; 12 for a coordinate, weight or sampled point that is not finite;
-// 50 when working storage cannot be had; a creation's failure (52 when a
+// sides; 49 for a zone face with local cuts, and for a coordinate, weight or
+// sampled point that is not finite; 62 and 28 from the connexity check; 50
+// when working storage cannot be had; a creation's failure (52 when a
 // quad cannot be made). Named faces given twice count once. A failure is
 // traced to the modeler's stream and leaves in the new mesh what was made
 // before it; a zone whose quads are not all connected is refused by the

@@ -145,7 +145,9 @@ QorNepDiag QorTavAdvancedMeshFromSubdivisionOperatorImpl::BuildWorkingZone() {
 }
 
 // The construction samples four-sided faces and triangles, and no face
-// whose surface is cut locally.
+// whose surface is cut locally; a control point or weight that is not finite
+// would spread to the level points around it, and is refused as the
+// kernel's verification refuses it.
 QorNepDiag QorTavAdvancedMeshFromSubdivisionOperatorImpl::CheckZoneFaces() const {
   for (int f = 1; f <= _NbZoneFaces; ++f) {
     const QorNepFace* face = _ZoneFaces[f];
@@ -159,7 +161,7 @@ QorNepDiag QorTavAdvancedMeshFromSubdivisionOperatorImpl::CheckZoneFaces() const
     const double* xyz = vertex->GetCoordinates();
     if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]) ||
         !std::isfinite(vertex->GetWeight()))
-      return QorNepDiag::InvalidValue;
+      return QorNepDiag::Failed;
   }
   return QorNepDiag::Success;
 }

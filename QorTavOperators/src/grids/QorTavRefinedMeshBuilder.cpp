@@ -87,7 +87,7 @@ private:
     // A surface sampled from coordinates or weights that are not finite is
     // not finite either: nothing of it is built.
     if (!std::isfinite(iPoint[0]) || !std::isfinite(iPoint[1]) || !std::isfinite(iPoint[2]))
-      return QorNepDiag::InvalidValue;
+      return QorNepDiag::Failed;
     const QorNepDiag diag = _Client.NewVertex(iPoint, oVertex);
     if (diag != QorNepDiag::Success) return diag;
     return oVertex ? QorNepDiag::Success : QorNepDiag::NullVertex;
@@ -177,7 +177,7 @@ QorNepDiag Builder::Run(const QorListPtrQorNepEdge& iEdges, const QorListPtrQorN
     _ListedVertices[static_cast<std::size_t>(r)] = vertex;
     if (!_Client.KeepsVertexPoint(vertex)) continue;
     // A weight that is not finite would leave the new mesh unsound.
-    if (!std::isfinite(vertex->GetWeight())) return QorNepDiag::InvalidValue;
+    if (!std::isfinite(vertex->GetWeight())) return QorNepDiag::Failed;
     QorNepVertex* copy = nullptr;
     QorNepDiag diag = NewVertex(vertex->GetPoint(_Level, 1), copy);
     if (diag != QorNepDiag::Success) return diag;
@@ -229,7 +229,7 @@ QorNepDiag Builder::FindOrBuildSubEdges(QorNepEdge* iEdge, SubEdges*& oSubEdges,
   if (!IsListedVertex(start) || !IsListedVertex(end)) return QorNepDiag::NullVertex;
   const double startWeight = start->GetWeight();
   const double endWeight = end->GetWeight();
-  if (!std::isfinite(startWeight) || !std::isfinite(endWeight)) return QorNepDiag::InvalidValue;
+  if (!std::isfinite(startWeight) || !std::isfinite(endWeight)) return QorNepDiag::Failed;
   // Fully sharp creases stay creases; the stored value is read so that a
   // border edge, which answers 999 whatever it holds, passes on only what
   // it holds.

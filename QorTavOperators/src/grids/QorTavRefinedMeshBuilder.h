@@ -102,7 +102,8 @@ int FinestLevelOfDetail(const QorNepFace* iFace);
 //
 // 53, 54, 52 for a null edge, vertex or face in the lists (or an edge of a
 // face missing from iEdges); 50 when working storage or a level point cannot
-// be had; 12 for a level point or a weight that is not finite; a creation's failure, returned at once; 52 when a quad with four
+// be had; 49 for a level point or a weight that is not finite, as the
+// kernel's verification would refuse it; a creation's failure, returned at once; 52 when a quad with four
 // edges cannot be made. The cells made before a failure stay in ioResult.
 QorNepDiag BuildRefinedMesh(RefinedMeshClient& ioClient, int iLevel, const QorNepMesh& iInput, QorNepMesh& ioResult,
                             const QorListPtrQorNepEdge& iEdges, const QorListPtrQorNepVertex& iVertices,

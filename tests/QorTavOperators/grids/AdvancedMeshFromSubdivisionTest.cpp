@@ -409,18 +409,18 @@ TEST(AdvancedMeshFromSubdivision, BadInputIsRefused) {
          qortest::Faces(m)[1]->SetLocalCuts(1, &cut, 0, nullptr);
          l.Append(qortest::Faces(m)[4]);
        }},
-      {"coordinate not a number", 2, QorNepDiag::InvalidValue,
+      {"coordinate not a number", 2, QorNepDiag::Failed,
        [](QorNepMesh* m, QorNepMesh*, QorListPtrQorNepFace& l) {
          const double p[3] = {sNan, 0.0, 0.0};
          qortest::Vertices(m)[0]->SetCoordinates(p);
          l.Append(qortest::Faces(m)[4]);
        }},
-      {"weight not a number", 2, QorNepDiag::InvalidValue,
+      {"weight not a number", 2, QorNepDiag::Failed,
        [](QorNepMesh* m, QorNepMesh*, QorListPtrQorNepFace& l) {
          qortest::Vertices(m)[5]->SetWeight(sNan);
          l.Append(qortest::Faces(m)[4]);
        }},
-      {"coordinate not a number beyond the zone", 2, QorNepDiag::InvalidValue,
+      {"coordinate not a number beyond the zone", 2, QorNepDiag::Failed,
        [](QorNepMesh* m, QorNepMesh*, QorListPtrQorNepFace& l) {
          // The band of the face below the named one reads level points
          // that the corner (0, 0) reaches through its face.

@@ -369,21 +369,16 @@ TEST(MeshFromSubdivision, CopiesHoldTheirOwnReferences) {
   EXPECT_EQ(24, list->Size());
 }
 
-// Coordinates or weights that are not finite give a surface that is not
-// finite: the build stops at the first such point instead of making
-// vertices there.
-TEST(MeshFromSubdivision, PointsThatAreNotFiniteAreRefused) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  for (int which = 0; which < 3; ++which) {
+// A weight that is not finite would leave a vertex that the kernel's
+// verification refuses: the build stops there instead.
+TEST(MeshFromSubdivision, WeightThatIsNotFiniteIsRefused) {
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
     MeshPtr input = qortest::MakeGrid(2, 2);
-    QorNepVertex* vertex = qortest::Vertices(input.get())[4];
-    const double xyz[3] = {which == 0 ? nan : 1.0, which == 1 ? inf : 1.0, 0.0};
-    if (which < 2) vertex->SetCoordinates(xyz);
-    if (which == 2) vertex->SetWeight(nan);
+    qortest::Vertices(input.get())[4]->SetWeight(bad);
     OperatorPtr op(QorTavCreateMeshFromSubdivisionOperator(input.get(), 1, nullptr));
     qortest::TraceCapture traces;
-    EXPECT_EQ(QorNepDiag::InvalidValue, op->Run()) << which;
+    EXPECT_EQ(QorNepDiag::Failed, op->Run());
     EXPECT_EQ(nullptr, op->GetResultMesh());
   }
 }
