@@ -102,6 +102,24 @@ inline void RemoveFaces(QorNepMesh* iMesh, const std::vector<QorNepFace*>& iFace
   editor->UpdateCurrentMesh();
 }
 
+// The cells (i, j) of the block [i0, i0 + w) x [j0, j0 + h).
+inline std::vector<std::pair<int, int>> Block(int iI0, int iJ0, int iW, int iH) {
+  std::vector<std::pair<int, int>> cells;
+  for (int j = iJ0; j < iJ0 + iH; ++j)
+    for (int i = iI0; i < iI0 + iW; ++i) cells.push_back({i, j});
+  return cells;
+}
+
+// A box of grids with the blocks of cells removed from its side z = iN.
+inline MeshPtr Holed(MeshPtr iBox, const std::vector<std::vector<std::pair<int, int>>>& iBlocks) {
+  const int n = static_cast<int>(std::lround(std::sqrt(iBox->GetNbFaces() / 6.0)));
+  std::vector<QorNepFace*> faces;
+  for (const auto& block : iBlocks)
+    for (const auto& cell : block) faces.push_back((*iBox->GetFaces())[n * n + cell.second * n + cell.first + 1]);
+  RemoveFaces(iBox.get(), faces);
+  return iBox;
+}
+
 // The live face whose corners are exactly the vertices at these points, in
 // any order, or null.
 inline QorNepFace* FaceOnPoints(const QorNepMesh* iMesh, const std::vector<Point>& iPoints, double iTolerance = 1e-9) {
