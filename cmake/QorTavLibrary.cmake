@@ -24,10 +24,13 @@ function(qortav_add_library name)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   endif()
+  # Installed side by side, each library finds the ones it needs beside
+  # itself, whatever run path the host was linked with.
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}
-    EXPORT_NAME ${name})
+    EXPORT_NAME ${name}
+    INSTALL_RPATH "$ORIGIN")
   # No undefined symbols may be left for the host to resolve, and only the
   # marked interface is exported.
   target_link_options(${name} PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/QorTavExports.map")

@@ -30,10 +30,15 @@ public:
   virtual int SetTol(double iSag);
   virtual int SetFactorTol(double iFactor);
   // Tessellates the whole mesh into the store (multi-resolution creator).
+  // Points handed out are finite and normals unit vectors: a face whose
+  // points are not finite, or that has no defined normal anywhere, fails
+  // the run; a normal undefined at a degenerate spot takes the nearest
+  // defined one of the same face.
   virtual int Run(QorNepVisuStore* iStore);
   // The display data of one face (mono-resolution creator). Every array is
   // made with new[] and belongs to the caller, who frees it with delete[];
-  // an output not produced is null with count 0.
+  // an output not produced is null with count 0. The same promise on points
+  // and normals as Run.
   virtual int GetData(QorNepFace* iFace, float*& oPoints, int& oNbPoints, float*& oNormals, int& oNbNormals,
                       int*& oTriangles, int& oNbTriangles, int*& oStrips, int& oNbStrips, int*& oStripLengths,
                       int*& oFans, int& oNbFans, int*& oFanLengths);

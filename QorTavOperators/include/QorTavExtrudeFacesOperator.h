@@ -37,6 +37,7 @@ public:
   virtual void SetInvertXtrudeDir(unsigned char iInvert) = 0;
   virtual void SetAutoWeightOnSelectedVertices(unsigned char iAuto) = 0;
   virtual void SetPureExtrusion(int iPure) = 0;
+  // A length that is not finite makes the run fail with 12 before any edit.
   virtual void SetLength(double iLength) = 0;
   // The length used by the run (-1 before a run).
   virtual void GetLength(double& oLength) = 0;

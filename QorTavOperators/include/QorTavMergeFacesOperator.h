@@ -24,6 +24,7 @@ class QorTavMeshTopoModifOperator;
 //   3  a face not set;
 //   17 a face of another mesh (first face tested first);
 //   34 the same face given twice;
+//   12 a ratio that is not a number;
 //   18 different numbers of sides, a start edge that is not a side of its
 //      face, no start pair found (faces more than 1e6 apart), or faces the
 //      weld cannot join: a corner paired with two others, or a cell that

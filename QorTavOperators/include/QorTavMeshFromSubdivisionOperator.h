@@ -47,7 +47,8 @@ protected:
 // 14 for a level outside 1..12 (stored at construction: no result mesh is
 // made); 51 without an input or result mesh; the input's refusal of the
 // conversion (31 for a face of other than three or four sides, 49 for a face
-// with local cuts); 61 when the input hands out no edge, vertex or face
+// with local cuts); 49 for an input vertex whose position is not finite
+// (nothing is made); 61 when the input hands out no edge, vertex or face
 // list; 53, 54, 52 for a null edge, vertex or face in them; 50 when working
 // storage cannot be had; a creation's failure, returned at once (52 when a
 // quad cannot be made). A failure is traced to the modeler's stream and

@@ -7,6 +7,7 @@
 #include "QorNepMRSubdivisionOperator.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorNepVisuFaceBuffers.h"
 #include "QorTavGeometryFunctions.h"
 #include "QorTavVertexNormals.h"
 
@@ -115,80 +116,86 @@ int QorNepVisuCreatorMonoRes::GetData(QorNepFace* iFace, float*& oPoints, int& o
                                       int& oNbNormals, int*& oTriangles, int& oNbTriangles, int*& oStrips,
                                       int& oNbStrips, int*& oStripLengths, int*& oFans, int& oNbFans,
                                       int*& oFanLengths) {
-  oPoints = nullptr;
-  oNbPoints = 0;
-  oNormals = nullptr;
-  oNbNormals = 0;
-  oTriangles = nullptr;
-  oNbTriangles = 0;
-  oStrips = nullptr;
-  oNbStrips = 0;
-  oStripLengths = nullptr;
-  oFans = nullptr;
-  oNbFans = 0;
-  oFanLengths = nullptr;
+  try {
+    oPoints = nullptr;
+    oNbPoints = 0;
+    oNormals = nullptr;
+    oNbNormals = 0;
+    oTriangles = nullptr;
+    oNbTriangles = 0;
+    oStrips = nullptr;
+    oNbStrips = 0;
+    oStripLengths = nullptr;
+    oFans = nullptr;
+    oNbFans = 0;
+    oFanLengths = nullptr;
 
-  if (!_Mesh) return kFailed;
-  _Mesh->PrepareForVisualisation();
-  if (!iFace) return kFailed;
+    if (!_Mesh) return kFailed;
+    _Mesh->PrepareForVisualisation();
+    if (!iFace) return kFailed;
 
-  const int level = _LevelMax;
-  // Beyond either bound no grid can be sampled or counted: refuse before
-  // allocating anything.
-  if (level < 0 || level > kHighestCountableLevel || level > QorNepMaxSubdivisionLevel) return kFailed;
-  const bool quad = iFace->IsQuad() != 0;
-  // A face of five or more sides has no grid and no three corners that
-  // would stand for it.
-  if (!quad && iFace->GetNbEdges() != 3) return kFailed;
+    const int level = _LevelMax;
+    // Beyond either bound no grid can be sampled or counted: refuse before
+    // allocating anything.
+    if (level < 0 || level > kHighestCountableLevel || level > QorNepMaxSubdivisionLevel) return kFailed;
+    const bool quad = iFace->IsQuad() != 0;
+    // A face of five or more sides has no grid and no three corners that
+    // would stand for it.
+    if (!quad && iFace->GetNbEdges() != 3) return kFailed;
 
-  // Everything is built aside and handed out only once the whole face has
-  // been sampled, so that a failure leaves no partial data with the caller.
-  std::unique_ptr<float[]> points, normals;
-  std::unique_ptr<int[]> triangles, strips, stripLengths;
-  int nbFloats = 0, nbTriangles = 0, nbStrips = 0;
-  if (level == 0) {
-    const int nbCorners = quad ? 4 : 3;
-    nbFloats = 3 * nbCorners;
-    nbTriangles = quad ? 2 : 1;
-    points = NewArray<float>(static_cast<std::size_t>(nbFloats));
-    normals = NewArray<float>(static_cast<std::size_t>(nbFloats));
-    triangles = NewArray<int>(static_cast<std::size_t>(3 * nbTriangles));
-    if (!points || !normals || !triangles) return kFailed;
-    QorMathVector cornerNormals[4];
-    if (!SampleCorners(iFace, nbCorners, points.get(), normals.get(), cornerNormals)) return kFailed;
-    if (quad) {
-      CutQuad(cornerNormals, triangles.get());
+    // Everything is built aside and handed out only once the whole face has
+    // been sampled, so that a failure leaves no partial data with the caller.
+    std::unique_ptr<float[]> points, normals;
+    std::unique_ptr<int[]> triangles, strips, stripLengths;
+    int nbFloats = 0, nbTriangles = 0, nbStrips = 0;
+    if (level == 0) {
+      const int nbCorners = quad ? 4 : 3;
+      nbFloats = 3 * nbCorners;
+      nbTriangles = quad ? 2 : 1;
+      points = NewArray<float>(static_cast<std::size_t>(nbFloats));
+      normals = NewArray<float>(static_cast<std::size_t>(nbFloats));
+      triangles = NewArray<int>(static_cast<std::size_t>(3 * nbTriangles));
+      if (!points || !normals || !triangles) return kFailed;
+      QorMathVector cornerNormals[4];
+      if (!SampleCorners(iFace, nbCorners, points.get(), normals.get(), cornerNormals)) return kFailed;
+      if (quad) {
+        CutQuad(cornerNormals, triangles.get());
+      } else {
+        // Corners 1, 3, 2: against the loop, as the quads' triangles.
+        triangles[0] = 0;
+        triangles[1] = 6;
+        triangles[2] = 3;
+      }
     } else {
-      // Corners 1, 3, 2: against the loop, as the quads' triangles.
-      triangles[0] = 0;
-      triangles[1] = 6;
-      triangles[2] = 3;
+      const int nbBlocks = quad ? 1 : 3;
+      const int side = (1 << (quad ? level : level - 1)) + 1;
+      nbFloats = 3 * nbBlocks * side * side;
+      nbStrips = nbBlocks * (side - 1);
+      const std::size_t nbStripIndices = static_cast<std::size_t>(nbStrips) * static_cast<std::size_t>(2 * side);
+      points = NewArray<float>(static_cast<std::size_t>(nbFloats));
+      normals = NewArray<float>(static_cast<std::size_t>(nbFloats));
+      strips = NewArray<int>(nbStripIndices);
+      stripLengths = NewArray<int>(static_cast<std::size_t>(nbStrips));
+      if (!points || !normals || !strips || !stripLengths) return kFailed;
+      if (!SampleGrids(iFace, level, nbBlocks, side, points.get(), normals.get())) return kFailed;
+      BuildStrips(nbBlocks, side, strips.get(), stripLengths.get());
     }
-  } else {
-    const int nbBlocks = quad ? 1 : 3;
-    const int side = (1 << (quad ? level : level - 1)) + 1;
-    nbFloats = 3 * nbBlocks * side * side;
-    nbStrips = nbBlocks * (side - 1);
-    const std::size_t nbStripIndices = static_cast<std::size_t>(nbStrips) * static_cast<std::size_t>(2 * side);
-    points = NewArray<float>(static_cast<std::size_t>(nbFloats));
-    normals = NewArray<float>(static_cast<std::size_t>(nbFloats));
-    strips = NewArray<int>(nbStripIndices);
-    stripLengths = NewArray<int>(static_cast<std::size_t>(nbStrips));
-    if (!points || !normals || !strips || !stripLengths) return kFailed;
-    if (!SampleGrids(iFace, level, nbBlocks, side, points.get(), normals.get())) return kFailed;
-    BuildStrips(nbBlocks, side, strips.get(), stripLengths.get());
-  }
+    if (!QorNepVisuSettleFaceBuffers(iFace, points.get(), normals.get(), nbFloats)) return kFailed;
 
-  oPoints = points.release();
-  oNbPoints = nbFloats;
-  oNormals = normals.release();
-  oNbNormals = nbFloats;
-  oTriangles = triangles.release();
-  oNbTriangles = nbTriangles;
-  oStrips = strips.release();
-  oNbStrips = nbStrips;
-  oStripLengths = stripLengths.release();
-  return 0;
+    oPoints = points.release();
+    oNbPoints = nbFloats;
+    oNormals = normals.release();
+    oNbNormals = nbFloats;
+    oTriangles = triangles.release();
+    oNbTriangles = nbTriangles;
+    oStrips = strips.release();
+    oNbStrips = nbStrips;
+    oStripLengths = stripLengths.release();
+    return 0;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return kFailed;
+  }
 }
 
 QorNepVisuCreator* QorCreateVisuMonoResRep(QorNepMesh* iMesh) {

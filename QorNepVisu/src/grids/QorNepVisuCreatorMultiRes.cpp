@@ -10,6 +10,7 @@
 #include "QorNepList.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorNepVisuFaceBuffers.h"
 #include "QorNepVisuStore.h"
 
 #include <algorithm>
@@ -72,10 +73,15 @@ int QorNepVisuCreatorMultiRes::SetTol(double iSag) {
 }
 
 int QorNepVisuCreatorMultiRes::Run(QorNepVisuStore* iStore) {
-  if (!_Mesh || !iStore) return kFailed;
-  const int result = RunFaces(iStore);
-  FreeWorkingArrays();
-  return result;
+  try {
+    if (!_Mesh || !iStore) return kFailed;
+    const int result = RunFaces(iStore);
+    FreeWorkingArrays();
+    return result;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return kFailed;
+  }
 }
 
 void QorNepVisuCreatorMultiRes::FreeWorkingArrays() {
@@ -303,6 +309,9 @@ int QorNepVisuCreatorMultiRes::StoreFaceAndEdges(QorNepVisuStore* iStore, int iF
   for (int i = 1; i <= nbSides && !hasDetails; ++i)
     if (iCell->GetEdge(i)->HasDetails() || iCell->GetVertex(i)->HasDetails()) hasDetails = 1;
   const int number = iFace + 1;
+  if (_NbFaceNormals != _NbFacePoints ||
+      !QorNepVisuSettleFaceBuffers(iCell, _FacePoints.Data(), _FaceNormals.Data(), _NbFacePoints))
+    return kFailed;
   iStore->StoreFace(number, 1, _FacePoints.Data(), _NbFacePoints, _FaceNormals.Data(), _NbFaceNormals,
                     _NbFaceTriangles ? _FaceTriangles.Data() : nullptr, _NbFaceTriangles,
                     _NbFaceStrips ? _FaceStrips.Data() : nullptr, _NbFaceStrips,

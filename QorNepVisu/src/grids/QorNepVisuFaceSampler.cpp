@@ -461,7 +461,8 @@ bool QorNepVisuFaceSampler::ComputeSmoothVertexNormal(QorNepVertex* iVertex, Qor
   const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
   const QorListPtrQorNepFace* faces = iVertex->GetFaces();
   if (!edges || !faces) return false;
-  const int n = edges->Size();
+  // The surface's edges come first; one that bounds no face shapes nothing.
+  const int n = iVertex->GetNbSurfaceEdges();
   if (n < 3 || faces->Size() != n) return false;
   const double* weights = TangentWeights(n);
   if (!weights) return false;

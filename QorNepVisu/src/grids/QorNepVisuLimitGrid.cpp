@@ -25,11 +25,12 @@ bool PlainQuad(const QorNepFace* iFace) { return iFace && iFace->GetNbEdges() ==
 // the vertex in face j, whose next side, edge j+1, leaves it. The four
 // faces are distinct, so that each edge has one face on either side of it.
 bool RegularVertex(const QorNepVertex* iVertex) {
-  if (!iVertex || iVertex->GetWeight() != 0.0 || iVertex->HasDetails() || iVertex->GetNbEdges() != kValence)
-    return false;
+  // The ordered edges are the surface's: an edge that bounds no face does
+  // not count.
+  if (!iVertex || iVertex->GetWeight() != 0.0 || iVertex->HasDetails()) return false;
   const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
   const QorListPtrQorNepFace* faces = iVertex->GetFaces();
-  if (!edges || !faces || edges->Size() != kValence || faces->Size() != kValence) return false;
+  if (!edges || !faces || iVertex->GetNbSurfaceEdges() != kValence || faces->Size() != kValence) return false;
   for (int j = 1; j <= kValence; ++j) {
     const QorNepEdge* edge = (*edges)[j];
     const QorNepFace* face = (*faces)[j];

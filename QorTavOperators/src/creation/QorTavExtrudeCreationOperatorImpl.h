@@ -44,9 +44,28 @@ protected:
   QorNepDiag RunOperator() override;
 
 private:
+  // Where one section stands: its offset along D, its twist and its scale.
+  struct SectionShape {
+    SectionShape(double iOffset, double iTwist, double iScale);
+    double _Offset;
+    double _Scale;
+    bool _Twisted;
+    double _Cos;
+    double _Sin;
+  };
+
   QorNepDiag Sweep();
+  // The frame of the sections, from the profile and D, when not set yet.
+  void SetFrame();
+  // Section iSection of the run (0 to _NbSteps) over the length iLength.
+  SectionShape ShapeOfSection(int iSection, double iLength) const;
+  // Profile point iPoint placed in a section (the frame is set).
+  QorMathPoint SectionPoint(const SectionShape& iShape, int iPoint) const;
+  // True when some profile point moves less from one section to the next
+  // than the check after a run accepts for an edge.
+  bool StepsTooShort(double iLength) const;
   // Places one copy of the profile and its section edges.
-  QorNepDiag BuildSection(double iOffset, double iTwist, double iScale);
+  QorNepDiag BuildSection(const SectionShape& iShape);
   // Sets _ReverseFaces from the turning of the profile about D.
   void ChooseOrientation();
   int NbSegments() const;

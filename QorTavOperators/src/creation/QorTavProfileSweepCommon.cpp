@@ -36,6 +36,14 @@ bool IsFinite(const QorMathVector& iVector) {
   return std::isfinite(iVector.X()) && std::isfinite(iVector.Y()) && std::isfinite(iVector.Z());
 }
 
+bool TooShortForTheCheck(const QorMathPoint& iA, const QorMathPoint& iB) {
+  // The check's own test: squared length below 1e-6.
+  const double* a = iA.GetCoord();
+  const double* b = iB.GetCoord();
+  const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+  return dx * dx + dy * dy + dz * dz < 1e-6;
+}
+
 namespace {
 
 bool IsSemiSharp(unsigned short iSharpness) { return iSharpness >= 1 && iSharpness <= 998; }

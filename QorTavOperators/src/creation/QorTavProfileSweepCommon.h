@@ -6,6 +6,7 @@
 // signed sharpness lands on an edge, the unit-vector rule of their frames and
 // the closing weight pass.
 
+#include "QorMathPoint.h"
 #include "QorMathVector.h"
 #include "QorNepDiag.h"
 #include "QorRawColl.h"
@@ -41,6 +42,11 @@ bool CopyCollection(Collection& oTarget, const Collection& iSource) {
 
 // True when the three coordinates are finite.
 bool IsFinite(const QorMathVector& iVector);
+
+// True when an edge between the two points would be refused by the check
+// after a run (closer than 1e-3): a run that must make such an edge is
+// refused before it builds anything.
+bool TooShortForTheCheck(const QorMathPoint& iA, const QorMathPoint& iB);
 
 // The weight pass that ends a run with automatic weights: every edge of the
 // mesh whose sharpness (as read, so 999 on a border) is semi-sharp gets its

@@ -62,6 +62,9 @@ private:
   // The profile point turned about the axis by the angle of cosine iCos and
   // sine iSin.
   QorMathPoint Turn(const QorMathPoint& iPoint, double iCos, double iSin) const;
+  // True when some profile point moves less from one section to the next,
+  // turning by iStep, than the check after a run accepts for an edge.
+  bool SectionsTooClose(double iStep) const;
   // An edge through the base class's CreateEdge with its signed sharpness;
   // 53 when the creation reports success without an edge.
   QorNepDiag CreateSharpEdge(QorNepVertex* iStart, QorNepVertex* iEnd, int iSignedSharpness);

@@ -160,6 +160,19 @@ void QorTavRevolveCreationOperatorImpl::SetAutoWeight(bool iAutoWeight) { _AutoW
 // ---------------------------------------------------------------------------
 // Run
 
+bool QorTavRevolveCreationOperatorImpl::SectionsTooClose(double iStep) const {
+  // The same arithmetic as the build: section 0 is the profile turned by
+  // the start angle, section 1 section 0 turned by one step.
+  const bool started = _StartAngle != 0.0;
+  const double startCos = std::cos(_StartAngle), startSin = std::sin(_StartAngle);
+  const double stepCos = std::cos(iStep), stepSin = std::sin(iStep);
+  for (int i = 1; i <= _Profile.Size(); ++i) {
+    const QorMathPoint first = started ? Turn(_Profile[i], startCos, startSin) : _Profile[i];
+    if (QorTavInternal::TooShortForTheCheck(first, Turn(first, stepCos, stepSin))) return true;
+  }
+  return false;
+}
+
 QorMathPoint QorTavRevolveCreationOperatorImpl::Turn(const QorMathPoint& iPoint, double iCos, double iSin) const {
   const QorMathPoint origin = _Axis.GetOrigin();
   const QorMathVector reference = _Axis.GetFirstDirection();
@@ -240,6 +253,13 @@ QorNepDiag QorTavRevolveCreationOperatorImpl::Revolve() {
   const long long nbSpokes = 2 * (static_cast<long long>(nbCopies) / 2 + 1);
   if (builtSections * n + 2 > INT_MAX || builtSections * m + builtSections * n + nbSpokes > INT_MAX)
     return QorNepDiag::InvalidValue;
+
+  // Sections too close for the check after the run would only be refused
+  // once every cell is built: with many sections that costs time and memory
+  // for nothing, so they are refused first (unless the checks are off).
+  // Every strip turns the profile by the same step, so the first one tells.
+  if (_TopoModifOperator && _TopoModifOperator->GetEnableChecks() && SectionsTooClose(step))
+    return QorNepDiag::DegenerateGeometry;
 
   const bool withCaps = _Caps != 0 && !_Closed && _NbSections % 2 == 0;
   CapEnd lower = {0, QorMathPoint()};

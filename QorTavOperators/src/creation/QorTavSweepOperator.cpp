@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 using QorTavInternal::ApplySignedSharpness;
 using QorTavInternal::SignedSharpnessAt;
@@ -241,12 +242,15 @@ QorNepDiag QorTavExtrudeCreationOperatorImpl::Sweep() {
   if (nbSections * n + nbSections * m + static_cast<long long>(nbSteps) * n > INT_MAX)
     return QorNepDiag::InvalidValue;
 
+  // Steps too short for the check after the run would only be refused once
+  // every cell is built: with many steps that costs time and memory for
+  // nothing, so they are refused first (unless the checks are off).
+  SetFrame();
+  if (_TopoModifOperator && _TopoModifOperator->GetEnableChecks() && StepsTooShort(length))
+    return QorNepDiag::DegenerateGeometry;
+
   for (int k = 0; k <= nbSteps; ++k) {
-    const double t = static_cast<double>(k) / nbSteps;
-    const double offset = _Start + t * length;
-    const double twist = _TwistAngles[0] + t * (_TwistAngles[1] - _TwistAngles[0]);
-    const double scale = _Scales[0] + t * (_Scales[1] - _Scales[0]);
-    const QorNepDiag diag = BuildSection(offset, twist, scale);
+    const QorNepDiag diag = BuildSection(ShapeOfSection(k, length));
     if (diag != QorNepDiag::Success) return diag;
   }
 
@@ -310,40 +314,74 @@ QorNepDiag QorTavExtrudeCreationOperatorImpl::Sweep() {
   return QorNepDiag::Success;
 }
 
-QorNepDiag QorTavExtrudeCreationOperatorImpl::BuildSection(double iOffset, double iTwist, double iScale) {
+void QorTavExtrudeCreationOperatorImpl::SetFrame() {
+  if (_FrameSet) return;
+  // u along the first segment, w across it and D, then u made square to w
+  // and D; the frame stays for later runs.
+  _Origin = _Profile[1];
+  _FirstAxis = UnitOrFirstAxis(_Profile[2] - _Profile[1]);
+  _SecondAxis = UnitOrFirstAxis(_Direction.Cross(_FirstAxis));
+  _FirstAxis = UnitOrFirstAxis(_SecondAxis.Cross(_Direction));
+  _FrameSet = 1;
+}
+
+QorTavExtrudeCreationOperatorImpl::SectionShape::SectionShape(double iOffset, double iTwist, double iScale)
+    : _Offset(iOffset), _Scale(iScale), _Twisted(iTwist != 0.0), _Cos(std::cos(iTwist)), _Sin(std::sin(iTwist)) {}
+
+QorMathPoint QorTavExtrudeCreationOperatorImpl::SectionPoint(const SectionShape& iShape, int iPoint) const {
+  const QorMathVector q = (_Profile[iPoint] - _Origin) * iShape._Scale;
+  double a = _FirstAxis.Dot(q);
+  double b = _SecondAxis.Dot(q);
+  // D is used as given: its length scales both the advance and the
+  // profile's own component along it.
+  const double c = _Direction.Dot(q) + iShape._Offset;
+  if (iShape._Twisted) {
+    const double turnedA = iShape._Cos * a + iShape._Sin * b;
+    b = iShape._Cos * b - iShape._Sin * a;
+    a = turnedA;
+  }
+  a *= _AxisSigns[0];
+  b *= _AxisSigns[1];
+  return _Origin + _Direction * c + _FirstAxis * a + _SecondAxis * b;
+}
+
+QorTavExtrudeCreationOperatorImpl::SectionShape QorTavExtrudeCreationOperatorImpl::ShapeOfSection(int iSection,
+                                                                                                  double iLength) const {
+  const double t = static_cast<double>(iSection) / _NbSteps;
+  return SectionShape(_Start + t * iLength, _TwistAngles[0] + t * (_TwistAngles[1] - _TwistAngles[0]),
+                      _Scales[0] + t * (_Scales[1] - _Scales[0]));
+}
+
+bool QorTavExtrudeCreationOperatorImpl::StepsTooShort(double iLength) const {
+  // The positions come from the same arithmetic as the sections built
+  // later, so the verdict is the check's; only one section is held at a
+  // time, and the first short step ends the walk.
+  const int n = _Profile.Size();
+  std::vector<QorMathPoint> previous(static_cast<std::size_t>(n));
+  const SectionShape first = ShapeOfSection(0, iLength);
+  for (int j = 1; j <= n; ++j) previous[static_cast<std::size_t>(j - 1)] = SectionPoint(first, j);
+  for (int k = 1; k <= _NbSteps; ++k) {
+    const SectionShape shape = ShapeOfSection(k, iLength);
+    for (int j = 1; j <= n; ++j) {
+      const QorMathPoint point = SectionPoint(shape, j);
+      QorMathPoint& before = previous[static_cast<std::size_t>(j - 1)];
+      if (QorTavInternal::TooShortForTheCheck(before, point)) return true;
+      before = point;
+    }
+  }
+  return false;
+}
+
+QorNepDiag QorTavExtrudeCreationOperatorImpl::BuildSection(const SectionShape& iShape) {
   if (!_CurrentMesh) return QorNepDiag::NoMesh;
   const int n = _Profile.Size();
   if (n < 2) return QorNepDiag::Success;
-  if (!_FrameSet) {
-    // u along the first segment, w across it and D, then u made square to
-    // w and D; the frame stays for later runs.
-    _Origin = _Profile[1];
-    _FirstAxis = UnitOrFirstAxis(_Profile[2] - _Profile[1]);
-    _SecondAxis = UnitOrFirstAxis(_Direction.Cross(_FirstAxis));
-    _FirstAxis = UnitOrFirstAxis(_SecondAxis.Cross(_Direction));
-    _FrameSet = 1;
-  }
-  const bool twisted = iTwist != 0.0;
-  const double cosine = std::cos(iTwist);
-  const double sine = std::sin(iTwist);
+  SetFrame();
 
   QorNepVertex* first = nullptr;
   QorNepVertex* previous = nullptr;
   for (int j = 1; j <= n; ++j) {
-    const QorMathVector q = (_Profile[j] - _Origin) * iScale;
-    double a = _FirstAxis.Dot(q);
-    double b = _SecondAxis.Dot(q);
-    // D is used as given: its length scales both the advance and the
-    // profile's own component along it.
-    const double c = _Direction.Dot(q) + iOffset;
-    if (twisted) {
-      const double turnedA = cosine * a + sine * b;
-      b = cosine * b - sine * a;
-      a = turnedA;
-    }
-    a *= _AxisSigns[0];
-    b *= _AxisSigns[1];
-    const QorMathPoint position = _Origin + _Direction * c + _FirstAxis * a + _SecondAxis * b;
+    const QorMathPoint position = SectionPoint(iShape, j);
     if (!QorTavInternal::IsFinite(FromOrigin(position))) return QorNepDiag::InvalidValue;
 
     QorNepVertex* vertex = nullptr;

@@ -10,6 +10,7 @@
 #include "QorTavMeshFunctions.h"
 #include "framework/QorTavOperatorFactory.h"
 
+#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -368,6 +369,9 @@ QorNepDiag QorTavMergeFacesOperatorImpl::RunOperator() {
     return QorNepDiag::CellOfOtherMesh;
   // A face welded onto itself would be both kept and dropped.
   if (_FirstFace == _SecondFace) return QorNepDiag::SameCellTwice;
+  // Clamping cannot mend an undefined ratio: the merged corners would have
+  // no position.
+  if (std::isnan(_Ratio)) return QorNepDiag::InvalidValue;
 
   if (_Ratio < 0.0) _Ratio = 0.0;
   if (_Ratio > 1.0) _Ratio = 1.0;

@@ -83,9 +83,14 @@ int QorTavFaceData::InitRun() {
 }
 
 int QorTavFaceData::Run() {
-  const int result = InitRun();
-  if (result != kSuccess) return result;
-  return GetFacePointInMultiresMode();
+  try {
+    const int result = InitRun();
+    if (result != kSuccess) return result;
+    return GetFacePointInMultiresMode();
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return 1;
+  }
 }
 
 int QorTavFaceData::GetNbPoints() const {
@@ -270,53 +275,58 @@ int QorTavFaceData::GetNeighbourFace(QorNepFace* iFace, int iDaughter, int iSide
 }
 
 int QorTavFaceData::GetNeighbourLineInMultiresMode(int iSide, QorMathSetOfPoints* oLine, int iDaughter) {
-  if (!_Face || !oLine) return kMissing;
-  const int nbEdges = _Face->GetNbEdges();
-  if (_Level < 1 || _Level > QorNepMaxSubdivisionLevel || (nbEdges != 3 && nbEdges != 4)) return kInvalid;
-  QorNepFace* neighbour = nullptr;
-  int neighbourDaughter = 0, neighbourSide = 0;
-  if (GetNeighbourFace(_Face, iDaughter, iSide, neighbour, neighbourDaughter, neighbourSide) != kSuccess || !neighbour)
-    return kInvalid;
+  try {
+    if (!_Face || !oLine) return kMissing;
+    const int nbEdges = _Face->GetNbEdges();
+    if (_Level < 1 || _Level > QorNepMaxSubdivisionLevel || (nbEdges != 3 && nbEdges != 4)) return kInvalid;
+    QorNepFace* neighbour = nullptr;
+    int neighbourDaughter = 0, neighbourSide = 0;
+    if (GetNeighbourFace(_Face, iDaughter, iSide, neighbour, neighbourDaughter, neighbourSide) != kSuccess || !neighbour)
+      return kInvalid;
 
-  if (neighbour->GetMaxLevelComputed() != _Level) {
-    const QorNepDiag diag = QorTavInternal::SubdivideFaceToLevel(neighbour, _Level);
-    if (diag == QorNepDiag::NoMesh) return kMissing;
-    if (diag == QorNepDiag::OperatorMissing) return static_cast<int>(QorNepDiag::OperatorMissing);
-    if (diag != QorNepDiag::Success) {
-      nepout << "@@@@ Erreur dans "
-             << "QorNepMRSubdivisionOperator::SubdivideFace"
-             << ", Diag = " << diag << ", Line = " << 674 << "\n";
-      return static_cast<int>(diag);
+    if (neighbour->GetMaxLevelComputed() != _Level) {
+      const QorNepDiag diag = QorTavInternal::SubdivideFaceToLevel(neighbour, _Level);
+      if (diag == QorNepDiag::NoMesh) return kMissing;
+      if (diag == QorNepDiag::OperatorMissing) return static_cast<int>(QorNepDiag::OperatorMissing);
+      if (diag != QorNepDiag::Success) {
+        nepout << "@@@@ Erreur dans "
+               << "QorNepMRSubdivisionOperator::SubdivideFace"
+               << ", Diag = " << diag << ", Line = " << 674 << "\n";
+        return static_cast<int>(diag);
+      }
     }
-  }
 
-  const int full = 1 << _Level;
-  const int half = full / 2;
-  const bool faceIsQuad = _Face->IsQuad() != 0;
-  const bool neighbourIsQuad = neighbour->IsQuad() != 0;
-  // Across a side of a four-sided face the row has 2^L + 1 points, across a
-  // side of a son quad 2^(L-1) + 1; a set too short for it is refused rather
-  // than cut.
-  const int needed = (faceIsQuad ? full : half) + 1;
-  if (oLine->GetNbPoints() < needed) return kInvalid;
-  int index = 0;
-  if (faceIsQuad && neighbourIsQuad) {
-    WriteRow(neighbour, 0, neighbourSide, full, _Level, 0, full, oLine, index);
+    const int full = 1 << _Level;
+    const int half = full / 2;
+    const bool faceIsQuad = _Face->IsQuad() != 0;
+    const bool neighbourIsQuad = neighbour->IsQuad() != 0;
+    // Across a side of a four-sided face the row has 2^L + 1 points, across a
+    // side of a son quad 2^(L-1) + 1; a set too short for it is refused rather
+    // than cut.
+    const int needed = (faceIsQuad ? full : half) + 1;
+    if (oLine->GetNbPoints() < needed) return kInvalid;
+    int index = 0;
+    if (faceIsQuad && neighbourIsQuad) {
+      WriteRow(neighbour, 0, neighbourSide, full, _Level, 0, full, oLine, index);
+      return kSuccess;
+    }
+    if (faceIsQuad) {
+      // The neighbour triangle's edge m is covered by its son quad m (from its
+      // vertex m) and then its son quad m+1 (to its vertex m+1); the two rows
+      // share their point next to the edge's middle, written once.
+      const int m = neighbourSide;
+      if (m < 1 || m > 3) return kInvalid;
+      WriteRow(neighbour, m, m, half, _Level, 0, half, oLine, index);
+      WriteRow(neighbour, m % 3 + 1, m == 3 ? 4 : m, half, _Level, 1, half, oLine, index);
+      return kSuccess;
+    }
+    if (neighbourIsQuad) return UtilitaireForGetNeighbourLine(iSide, oLine, iDaughter, neighbour, neighbourSide);
+    WriteRow(neighbour, neighbourDaughter, neighbourSide, half, _Level, 0, half, oLine, index);
     return kSuccess;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return 1;
   }
-  if (faceIsQuad) {
-    // The neighbour triangle's edge m is covered by its son quad m (from its
-    // vertex m) and then its son quad m+1 (to its vertex m+1); the two rows
-    // share their point next to the edge's middle, written once.
-    const int m = neighbourSide;
-    if (m < 1 || m > 3) return kInvalid;
-    WriteRow(neighbour, m, m, half, _Level, 0, half, oLine, index);
-    WriteRow(neighbour, m % 3 + 1, m == 3 ? 4 : m, half, _Level, 1, half, oLine, index);
-    return kSuccess;
-  }
-  if (neighbourIsQuad) return UtilitaireForGetNeighbourLine(iSide, oLine, iDaughter, neighbour, neighbourSide);
-  WriteRow(neighbour, neighbourDaughter, neighbourSide, half, _Level, 0, half, oLine, index);
-  return kSuccess;
 }
 
 int QorTavFaceData::UtilitaireForGetNeighbourLine(int iSide, QorMathSetOfPoints* oLine, int iDaughter,
@@ -342,31 +352,36 @@ int QorTavFaceData::UtilitaireForGetNeighbourLine(int iSide, QorMathSetOfPoints*
 
 int QorTavFaceData::GetPointsAroundVertex(QorNepFace* iFace, QorNepSonFace iCorner, int iLevel, QorMathPoint* oPoints,
                                           int iDaughter) {
-  if (!iFace || !oPoints) return kInvalid;
-  const bool isQuad = iFace->IsQuad() != 0;
-  if (iLevel < (isQuad ? 0 : 1) || iLevel > QorNepMaxSubdivisionLevel) return kInvalid;
-  if (!isQuad && (iDaughter < 1 || iDaughter > 3)) return kInvalid;
-  const int brought = BringFaceToLevel(iFace, iLevel);
-  if (brought != kSuccess) return brought;
-  const int n = isQuad ? 1 << iLevel : 1 << (iLevel - 1);
-  // The cell's origin; its points are then listed counter-clockwise in the
-  // grid: (o), (o + u), (o + u + v), (o + v).
-  int originU = 0, originV = 0;
-  switch (iCorner) {
-    case QorNepSonFace::SonFace1: break;
-    case QorNepSonFace::SonFace2: originU = n - 1; break;
-    case QorNepSonFace::SonFace3:
-      originU = n - 1;
-      originV = n - 1;
-      break;
-    case QorNepSonFace::SonFace4: originV = n - 1; break;
-    default: return kSuccess;
+  try {
+    if (!iFace || !oPoints) return kInvalid;
+    const bool isQuad = iFace->IsQuad() != 0;
+    if (iLevel < (isQuad ? 0 : 1) || iLevel > QorNepMaxSubdivisionLevel) return kInvalid;
+    if (!isQuad && (iDaughter < 1 || iDaughter > 3)) return kInvalid;
+    const int brought = BringFaceToLevel(iFace, iLevel);
+    if (brought != kSuccess) return brought;
+    const int n = isQuad ? 1 << iLevel : 1 << (iLevel - 1);
+    // The cell's origin; its points are then listed counter-clockwise in the
+    // grid: (o), (o + u), (o + u + v), (o + v).
+    int originU = 0, originV = 0;
+    switch (iCorner) {
+      case QorNepSonFace::SonFace1: break;
+      case QorNepSonFace::SonFace2: originU = n - 1; break;
+      case QorNepSonFace::SonFace3:
+        originU = n - 1;
+        originV = n - 1;
+        break;
+      case QorNepSonFace::SonFace4: originV = n - 1; break;
+      default: return kSuccess;
+    }
+    static const int kCell[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+      const double* point = iFace->GetPoint(originU + kCell[i][0], originV + kCell[i][1], iLevel, iDaughter);
+      if (!point) return kMissing;
+      oPoints[i] = QorTavInternal::ToPoint(point);
+    }
+    return kSuccess;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return 1;
   }
-  static const int kCell[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  for (int i = 0; i < 4; ++i) {
-    const double* point = iFace->GetPoint(originU + kCell[i][0], originV + kCell[i][1], iLevel, iDaughter);
-    if (!point) return kMissing;
-    oPoints[i] = QorTavInternal::ToPoint(point);
-  }
-  return kSuccess;
 }

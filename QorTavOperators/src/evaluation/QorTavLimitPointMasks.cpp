@@ -1,6 +1,7 @@
 // The limit masks of the subdivision scheme applied to the kernel's level
 // points: the direct route to the limit positions of a face's grid.
 #include "QorTavLimitPointMasks.h"
+#include "QorTavVertexNormalRules.h"
 
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
@@ -71,7 +72,8 @@ public:
       Write(iU, iV, p);
       return QorNepDiag::Success;
     }
-    const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+    QorListPtrQorNepEdge surface;
+    const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(iVertex, surface);
     if (!edges) return QorNepDiag::NullList;
     const int n = edges->Size();
     int nbCreases = 0;

@@ -43,8 +43,13 @@ QorTavLimitPointOperator& QorTavLimitPointOperator::operator=(const QorTavLimitP
 }
 
 QorNepDiag QorTavLimitPointOperator::Run() {
-  _Diag = InitRun();
-  return _Diag;
+  try {
+    _Diag = InitRun();
+    return _Diag;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return QorNepDiag::NullObject;
+  }
 }
 
 QorNepDiag QorTavLimitPointOperator::SetDiag(QorNepDiag iDiag) {

@@ -1,6 +1,7 @@
 // The multi-resolution evaluator: Eval, the cache of limit points and the
 // limit positions of mesh vertices and triangle centres.
 #include "QorTavMultiEvaluator.h"
+#include "QorTavVertexNormalRules.h"
 
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
@@ -84,25 +85,31 @@ void QorTavMultiEvaluatorRv5::ResetCache() {
 }
 
 QorNepDiag QorTavMultiEvaluatorRv5::Eval(const QorTavEvalLocation& iLocation, QorTavEvalResult& oResult) {
-  _Diag = QorNepDiag::Success;
-  QorNepFace* face = iLocation.GetFace();
-  if (!face) return _Diag = QorNepDiag::NullInputFace;
-  const int daughter = iLocation.GetDaughter();
-  if (static_cast<unsigned int>(daughter) > 3u) return _Diag = QorNepDiag::IndexOutOfRange;
-  const int level = iLocation.GetLevel();
-  if (level < 0 || level > kMaxGridLevel) return _Diag = QorNepDiag::InvalidValue;
-  const int size = daughter == 0 ? 1 << level : (1 << level) / 2;
-  const int u = iLocation.GetU(), v = iLocation.GetV();
-  if (u < 0 || v < 0 || u > size || v > size) return _Diag = QorNepDiag::InvalidValue;
+  try {
+    _Diag = QorNepDiag::Success;
+    QorNepFace* face = iLocation.GetFace();
+    if (!face) return _Diag = QorNepDiag::NullInputFace;
+    const int daughter = iLocation.GetDaughter();
+    if (static_cast<unsigned int>(daughter) > 3u) return _Diag = QorNepDiag::IndexOutOfRange;
+    const int level = iLocation.GetLevel();
+    if (level < 0 || level > kMaxGridLevel) return _Diag = QorNepDiag::InvalidValue;
+    const int size = daughter == 0 ? 1 << level : (1 << level) / 2;
+    const int u = iLocation.GetU(), v = iLocation.GetV();
+    if (u < 0 || v < 0 || u > size || v > size) return _Diag = QorNepDiag::InvalidValue;
 
-  if (_Command & QorTavEvalCommand::CommandPoint) {
-    double point[3];
-    const QorNepDiag diag = ComputeLimitPoint(u, v, face, level, static_cast<short>(daughter), point);
-    if (diag != QorNepDiag::Success) return _Diag = diag;
-    oResult.SetPoint(QorMathPoint(point));
+    if (_Command & QorTavEvalCommand::CommandPoint) {
+      double point[3];
+      const QorNepDiag diag = ComputeLimitPoint(u, v, face, level, static_cast<short>(daughter), point);
+      if (diag != QorNepDiag::Success) return _Diag = diag;
+      oResult.SetPoint(QorMathPoint(point));
+    }
+    if (!(_Command & kDerivativeBits)) return _Diag;
+    return _Diag = EvalDifferential(iLocation, oResult);
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    _Diag = QorNepDiag::NullObject;
+    return _Diag;
   }
-  if (!(_Command & kDerivativeBits)) return _Diag;
-  return _Diag = EvalDifferential(iLocation, oResult);
 }
 
 QorNepDiag QorTavMultiEvaluatorRv5::ComputeLimitPoint(int iU, int iV, QorNepFace* iFace, int iLevel,
@@ -173,7 +180,8 @@ QorNepDiag QorTavMultiEvaluatorRv5::VertexLimit(QorNepVertex* iVertex, int iLeve
     oPoint[2] = p[2];
     return QorNepDiag::Success;
   }
-  const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+  QorListPtrQorNepEdge surface;
+  const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(iVertex, surface);
   if (!edges) return QorNepDiag::NullList;
   const int n = edges->Size();
   const QorNepEdge* creases[2] = {nullptr, nullptr};

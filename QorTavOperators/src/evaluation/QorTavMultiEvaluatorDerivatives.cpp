@@ -138,7 +138,8 @@ QorNepDiag QorTavMultiEvaluatorRv5::Classify(const QorTavEvalLocation& iLocation
   int nbSharp = 0, error = 0;
   TypeOfVertex(place._Vertex, place._Level, nbSharp, error);
   if (error) return QorNepDiag::InvalidSubdivisionData;
-  const QorListPtrQorNepEdge* edges = place._Vertex->GetEdges();
+  QorListPtrQorNepEdge surface;
+  const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(place._Vertex, surface);
   const int valence = edges ? edges->Size() : 0;
   int borders = 0;
   for (int i = 1; i <= valence; ++i) {
@@ -292,7 +293,8 @@ int QorTavMultiEvaluatorRv5::ComputeLimitNormalAtVertex(QorNepVertex* iVertex, Q
     if (result == 0) oNormal = -normal;
     return result;
   }
-  const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+  QorListPtrQorNepEdge surface;
+  const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(iVertex, surface);
   const int n = edges ? edges->Size() : 0;
   if (n < 3) return 1;
   QorNepOneRing ring;

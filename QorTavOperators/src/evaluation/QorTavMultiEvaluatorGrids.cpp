@@ -9,6 +9,7 @@
 //    cubic B-spline the crease follows;
 //  - vertices and triangle centres take the vertex rules.
 #include "QorMathPoint.h"
+#include "QorTavVertexNormalRules.h"
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
 #include "QorNepMRSubdivisionOperator.h"
@@ -51,7 +52,7 @@ void CreaseMask(const double* iPoint, const double* iBefore, const double* iAfte
 // places from iFace.
 const double* DiagonalAcrossCorner(const QorNepFace* iFace, const QorNepVertex* iVertex, int iLevel) {
   const QorListPtrQorNepFace* faces = iVertex->GetFaces();
-  if (!faces || faces->Size() != 4 || iVertex->GetNbEdges() != 4) return nullptr;
+  if (!faces || faces->Size() != 4 || iVertex->GetNbSurfaceEdges() != 4) return nullptr;
   int position = 0;
   for (int k = 1; k <= 4; ++k) {
     const QorNepFace* face = (*faces)[k];
@@ -79,7 +80,10 @@ const double* DiagonalAcrossCorner(const QorNepFace* iFace, const QorNepVertex* 
 // its edges is sharp at all.
 bool SmoothQuadVertex(const QorNepVertex* iVertex, bool& oNoSharpEdge) {
   oNoSharpEdge = false;
-  const QorListPtrQorNepEdge* edges = iVertex->GetEdges();
+  // The surface's edges: one that bounds no face shapes nothing.
+  QorListPtrQorNepEdge surface;
+  const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(iVertex, surface);
+  if (!edges) return false;
   int creases = 0, sharp = 0;
   for (int k = 1; k <= edges->Size(); ++k) {
     const QorNepEdge* edge = (*edges)[k];

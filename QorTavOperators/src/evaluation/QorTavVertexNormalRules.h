@@ -7,12 +7,29 @@
 // normal is written only on success.
 
 #include "QorMathVector.h"
+#include "QorNepList.h"
+#include "QorNepVertex.h"
 #include "QorTavVertexNormals.h"
 
 class QorNepFace;
-class QorNepVertex;
 
 namespace QorTavInternal {
+
+// The vertex's edges that bound faces, in turning order: the surface's ring.
+// The kernel's ordered list itself when every edge bounds a face, else its
+// first entries copied into ioScratch (an edge without face, such as a wire
+// edge, shapes nothing of the limit surface). Null when the vertex has no
+// edge.
+inline const QorListPtrQorNepEdge* SurfaceEdges(const QorNepVertex* iVertex, QorListPtrQorNepEdge& ioScratch) {
+  const QorListPtrQorNepEdge* ordered = iVertex->GetOrderedEdges();
+  if (!ordered) return nullptr;
+  const int n = iVertex->GetNbSurfaceEdges();
+  if (n == ordered->Size()) return ordered;
+  ioScratch.RemoveAll();
+  ioScratch.Reserve(n);
+  for (int k = 1; k <= n; ++k) ioScratch.Append((*ordered)[k]);
+  return &ioScratch;
+}
 
 // Whether the vertex is shaded with one normal per sector: it is sharp by
 // its type and some edge bounds a sector (a border edge, or a sharp edge

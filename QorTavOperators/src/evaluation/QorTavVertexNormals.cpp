@@ -160,6 +160,9 @@ QorNepFace* StepFace(const QorListPtrQorNepEdge& iEdges, int iStep, const QorNep
   return next ? LeavingFace(next, iVertex) : nullptr;
 }
 
+// The edges of the vertex that bound faces: its valence on the surface.
+int SurfaceValence(const QorNepVertex* iVertex) { return iVertex->GetNbSurfaceEdges(); }
+
 }  // namespace
 
 QorTavVertexType TypeOfVertex(QorNepVertex* iVertex, int /*iLevel*/, int& oNbSharp, int& oError) {
@@ -169,7 +172,8 @@ QorTavVertexType TypeOfVertex(QorNepVertex* iVertex, int /*iLevel*/, int& oNbSha
     oError = 1;
     return QorTavVertexType::Smooth;
   }
-  const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+  QorListPtrQorNepEdge surface;
+  const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(iVertex, surface);
   const int n = edges ? edges->Size() : 0;
   int smoothed = 0, fullySharp = 0;
   for (int i = 1; i <= n; ++i) {
@@ -253,7 +257,8 @@ namespace {
 // Whether some edge of the vertex bounds a sector of shading: a border edge,
 // or a sharp edge without the smoothing flag.
 bool HasSectorBound(const QorNepVertex* iVertex) {
-  const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+  QorListPtrQorNepEdge surface;
+  const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(iVertex, surface);
   const int n = edges ? edges->Size() : 0;
   for (int j = 1; j <= n; ++j)
     if ((*edges)[j] && BoundsSector((*edges)[j], 0)) return true;
@@ -264,7 +269,8 @@ bool HasSectorBound(const QorNepVertex* iVertex) {
 // the sharpness of the edges.
 int SmoothRingNormal(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel) {
   if (iLevel < 1 || iLevel > kMaxGridLevel) return kRefused;
-  const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+  QorListPtrQorNepEdge surface;
+  const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(iVertex, surface);
   const int n = edges ? edges->Size() : 0;
   // The tangent masks need a ring of at least three edges.
   if (n < 3) return kRefused;
@@ -339,7 +345,8 @@ int ComputeNormalInFaceSector(QorNepVertex* iVertex, QorNepFace* iFace, QorMathV
   int nbSharp = 0, error = 0;
   const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
   if (error || !IsSharpKind(type, nbSharp)) return kRefused;
-  const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+  QorListPtrQorNepEdge surface;
+  const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(iVertex, surface);
   if (!edges) return kRefused;
   Sectors sectors;
   if (FindSectors(iLevel, *edges, 0, sectors) != kDone) return kRefused;
@@ -392,7 +399,8 @@ int ComputeNormalAtSharpVertex(QorNepVertex* iVertex, QorMathVector& oNormal, in
   int nbSharp = 0, error = 0;
   const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
   if (error || !IsSharpKind(type, nbSharp)) return kRefused;
-  const QorListPtrQorNepEdge* edges = iVertex->GetOrderedEdges();
+  QorListPtrQorNepEdge surface;
+  const QorListPtrQorNepEdge* edges = QorTavInternal::SurfaceEdges(iVertex, surface);
   if (!edges) return kRefused;
   Sectors sectors;
   if (FindSectors(iLevel, *edges, 0, sectors) != kDone || sectors._Count != 1) return kRefused;
@@ -426,48 +434,58 @@ int ComputeNormalAtSharpVertex(QorNepVertex* iVertex, QorMathVector& oNormal, in
 }  // namespace QorTavInternal
 
 int NormalAtVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel, double iTolerance) {
-  if (!iVertex) return kRefused;
-  if (iLevel < 1) return kBadLevel;
-  int nbSharp = 0, error = 0;
-  const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
-  if (error) return kRefused;
-  if (IsSharpKind(type, nbSharp)) {
-    if (!QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) return SmoothRingNormal(iVertex, oNormal, iLevel);
-    return QorTavInternal::ComputeNormalAtSharpVertex(iVertex, oNormal, iLevel, iTolerance);
+  try {
+    if (!iVertex) return kRefused;
+    if (iLevel < 1) return kBadLevel;
+    int nbSharp = 0, error = 0;
+    const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
+    if (error) return kRefused;
+    if (IsSharpKind(type, nbSharp)) {
+      if (!QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) return SmoothRingNormal(iVertex, oNormal, iLevel);
+      return QorTavInternal::ComputeNormalAtSharpVertex(iVertex, oNormal, iLevel, iTolerance);
+    }
+    if (type == QorTavVertexType::Crease || SurfaceValence(iVertex) >= 3)
+      return QorTavInternal::ComputeNormalAtSmoothVertex(iVertex, oNormal, iLevel);
+    return kRefused;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return kRefused;
   }
-  if (type == QorTavVertexType::Crease || iVertex->GetNbEdges() >= 3)
-    return QorTavInternal::ComputeNormalAtSmoothVertex(iVertex, oNormal, iLevel);
-  return kRefused;
 }
 
 int NormalAtVertex(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNormal, int iLevel,
                    double /*iTolerance*/) {
-  if (!iVertex || !iFace) return kRefused;
-  if (iLevel < 1) return kBadLevel;
-  if (iLevel == 1) {
-    int nbSharp = 0, error = 0;
-    const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
-    if (error) return kRefused;
-    const int kind = static_cast<int>(type);
-    if (kind <= 1 && iVertex->GetNbEdges() < 3) return kRefused;
-    if (kind <= 1 || (type == QorTavVertexType::Crease && nbSharp < 2))
-      return QorTavInternal::ComputeNormalAtSmoothVertex(iVertex, oNormal, iLevel);
-    if (!QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) return SmoothRingNormal(iVertex, oNormal, iLevel);
-    return QorTavInternal::ComputeNormalInFaceSector(iVertex, iFace, oNormal, iLevel);
+  try {
+    if (!iVertex || !iFace) return kRefused;
+    if (iLevel < 1) return kBadLevel;
+    if (iLevel == 1) {
+      int nbSharp = 0, error = 0;
+      const QorTavVertexType type = TypeOfVertex(iVertex, iLevel, nbSharp, error);
+      if (error) return kRefused;
+      const int kind = static_cast<int>(type);
+      if (kind <= 1 && SurfaceValence(iVertex) < 3) return kRefused;
+      if (kind <= 1 || (type == QorTavVertexType::Crease && nbSharp < 2))
+        return QorTavInternal::ComputeNormalAtSmoothVertex(iVertex, oNormal, iLevel);
+      if (!QorTavInternal::IsShadedSharp(iVertex, type, nbSharp)) return SmoothRingNormal(iVertex, oNormal, iLevel);
+      return QorTavInternal::ComputeNormalInFaceSector(iVertex, iFace, oNormal, iLevel);
+    }
+    const QorTavEvalLocation location(iFace, iVertex, iLevel);
+    if (location.GetFace() != iFace) return kRefused;
+    QorTavEvalCommand command;
+    command.OrderEvalNormal();
+    QorTavMultiEvaluator* evaluator = QorTavCreateMultiEvaluator(command);
+    if (!evaluator) return kBadLevel;
+    QorTavEvalResult result;
+    const QorNepDiag diag = evaluator->Eval(location, result);
+    delete evaluator;
+    if (diag != QorNepDiag::Success) return kRefused;
+    // The evaluator's normal is du x dv of the face's grid, the opposite side.
+    QorMathVector normal;
+    result.GetNormal(normal);
+    oNormal = -normal;
+    return kDone;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return kRefused;
   }
-  const QorTavEvalLocation location(iFace, iVertex, iLevel);
-  if (location.GetFace() != iFace) return kRefused;
-  QorTavEvalCommand command;
-  command.OrderEvalNormal();
-  QorTavMultiEvaluator* evaluator = QorTavCreateMultiEvaluator(command);
-  if (!evaluator) return kBadLevel;
-  QorTavEvalResult result;
-  const QorNepDiag diag = evaluator->Eval(location, result);
-  delete evaluator;
-  if (diag != QorNepDiag::Success) return kRefused;
-  // The evaluator's normal is du x dv of the face's grid, the opposite side.
-  QorMathVector normal;
-  result.GetNormal(normal);
-  oNormal = -normal;
-  return kDone;
 }

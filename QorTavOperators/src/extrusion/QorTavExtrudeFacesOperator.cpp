@@ -15,6 +15,7 @@
 #include "QorTavMeshTopoModifOperator.h"
 #include "framework/QorTavOperatorFactory.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -142,6 +143,8 @@ QorNepDiag QorTavExtrudeFacesOperatorRv5::RunSingleParameter(QorTavExtrudeFacesP
   QorListPtrQorNepFace& faces = ioParameter->_Faces;
   const int n = faces.Size();
   if (n < 1) return SetDiag(QorNepDiag::InvalidListSize);
+  // An infinite or undefined length would put vertices at infinity.
+  if (!std::isfinite(ioParameter->_Length)) return SetDiag(QorNepDiag::InvalidValue);
   for (int i = 1; i <= n; ++i) {
     const QorNepFace* face = faces[i];
     if (!face) return SetDiag(QorNepDiag::NullCellInList);

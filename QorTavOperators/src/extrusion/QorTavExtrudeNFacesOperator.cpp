@@ -14,6 +14,7 @@
 #include "QorTavReverseMeshOrientationOperator.h"
 #include "framework/QorTavOperatorFactory.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -88,6 +89,8 @@ QorNepDiag QorTavExtrudeNFacesOperatorRv5::RunSingleParameter(QorTavExtrudeFaces
 QorNepDiag QorTavExtrudeNFacesOperatorRv5::CheckFaces(QorTavExtrudeFacesParameter* iParameter) {
   QorListPtrQorNepFace& faces = iParameter->_Faces;
   if (faces.Size() < 1) return QorNepDiag::InvalidListSize;
+  // An infinite or undefined length would put vertices at infinity.
+  if (!std::isfinite(iParameter->_Length)) return QorNepDiag::InvalidValue;
   for (int i = 1; i <= faces.Size(); ++i) {
     const QorNepFace* face = faces[i];
     if (!face) return QorNepDiag::NullCellInList;

@@ -11,6 +11,7 @@
 #include "QorNepVertex.h"
 #include "QorWekOutput.h"
 
+#include <cmath>
 #include <cstddef>
 #include <new>
 #include <unordered_map>
@@ -38,12 +39,21 @@ double SquaredDistance(const double* iA, const double* iB) {
   return dx * dx + dy * dy + dz * dz;
 }
 
+// A vertex whose position or weight is not a finite number has no place on a
+// surface: the mesh's own verification refuses it, and so does the check.
+bool IsFiniteVertex(const QorNepVertex* iVertex) {
+  const double* xyz = iVertex->GetCoordinates();
+  return xyz && std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]) &&
+         std::isfinite(iVertex->GetWeight());
+}
+
 // The end, length and valence tests of one edge.
 bool EdgeEndsPass(const QorNepEdge* iEdge) {
   const QorNepVertex* start = iEdge->GetStartVertex();
   const QorNepVertex* end = iEdge->GetEndVertex();
   if (!start || !end) return false;
   if (start->GetNbEdges() >= kValenceLimit || end->GetNbEdges() >= kValenceLimit) return false;
+  if (!IsFiniteVertex(start) || !IsFiniteVertex(end)) return false;
   const double* a = start->GetCoordinates();
   const double* b = end->GetCoordinates();
   return a && b && SquaredDistance(a, b) >= kShortEdgeSquaredLength;
@@ -133,6 +143,7 @@ bool PassesAroundChanges(const QorNepMesh& iMesh, unsigned char iTolerateNulls) 
     for (int i = 1; i <= changedEdges.Size(); ++i)
       if (!EdgeEndsPass(changedEdges[i])) return false;
     for (int i = 1; i <= changedVertices.Size(); ++i) {
+      if (!IsFiniteVertex(changedVertices[i])) return false;
       const QorListPtrQorNepEdge* around = changedVertices[i]->GetEdges();
       for (int k = 1; around && k <= around->Size(); ++k) {
         const QorNepEdge* edge = (*around)[k];
@@ -172,8 +183,9 @@ bool PassesAroundChanges(const QorNepMesh& iMesh, unsigned char iTolerateNulls) 
 }
 
 // The whole check, in the order CheckCurrentMesh documents.
-QorNepDiag CheckWholeMesh(const QorNepMesh& iMesh, const QorListPtrQorNepEdge& edgeList,
-                          const QorListPtrQorNepFace& faceList, unsigned char iTolerateNulls) {
+QorNepDiag CheckWholeMesh(const QorNepMesh& iMesh, const QorListPtrQorNepVertex& vertexList,
+                          const QorListPtrQorNepEdge& edgeList, const QorListPtrQorNepFace& faceList,
+                          unsigned char iTolerateNulls) {
   if (!iTolerateNulls)
     for (int i = 1; i <= faceList.Size(); ++i)
       if (!faceList[i]) return QorNepDiag::NullFace;
@@ -194,7 +206,14 @@ QorNepDiag CheckWholeMesh(const QorNepMesh& iMesh, const QorListPtrQorNepEdge& e
     if (valence > maxValence) maxValence = valence;
     const double* a = start->GetCoordinates();
     const double* b = end->GetCoordinates();
-    if (!a || !b || SquaredDistance(a, b) < kShortEdgeSquaredLength) return QorNepDiag::DegenerateGeometry;
+    if (!a || !b) return QorNepDiag::DegenerateGeometry;
+    if (!IsFiniteVertex(start) || !IsFiniteVertex(end)) return QorNepDiag::Failed;
+    if (SquaredDistance(a, b) < kShortEdgeSquaredLength) return QorNepDiag::DegenerateGeometry;
+  }
+  // A vertex that no edge uses yet is part of the mesh all the same.
+  for (int i = 1; i <= vertexList.Size(); ++i) {
+    const QorNepVertex* vertex = vertexList[i];
+    if (vertex && !IsFiniteVertex(vertex)) return QorNepDiag::Failed;
   }
 
   // Connectivity: a walk across the faces' sides from the first face must
@@ -312,16 +331,21 @@ QorNepDiag QorTavMeshTopoModifOperatorImpl::AddRef() {
 }
 
 QorNepDiag QorTavMeshTopoModifOperatorImpl::Duplicate(QorNepMesh* iMesh, QorTavMeshTopoModifOperator** oCopy) const {
-  if (!oCopy) return QorNepDiag::NullTopoModifOperator;
-  *oCopy = nullptr;
-  if (!iMesh) return QorNepDiag::NullInputMesh;
-  QorTavMeshTopoModifOperator* copy = QorTavCreateMeshTopoModifOperator(iMesh);
-  if (!copy) return QorNepDiag::OperatorMissing;
-  *oCopy = copy;
-  // The factory makes this class; CopyData is virtual so that a derived
-  // object passes on what it adds.
-  CopyData(static_cast<QorTavMeshTopoModifOperatorImpl*>(copy));
-  return QorNepDiag::Success;
+  try {
+    if (!oCopy) return QorNepDiag::NullTopoModifOperator;
+    *oCopy = nullptr;
+    if (!iMesh) return QorNepDiag::NullInputMesh;
+    QorTavMeshTopoModifOperator* copy = QorTavCreateMeshTopoModifOperator(iMesh);
+    if (!copy) return QorNepDiag::OperatorMissing;
+    *oCopy = copy;
+    // The factory makes this class; CopyData is virtual so that a derived
+    // object passes on what it adds.
+    CopyData(static_cast<QorTavMeshTopoModifOperatorImpl*>(copy));
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return QorNepDiag::NullObject;
+  }
 }
 
 void QorTavMeshTopoModifOperatorImpl::CopyData(QorTavMeshTopoModifOperatorImpl* oTarget) const {
@@ -376,20 +400,26 @@ QorNepDiag QorTavMeshTopoModifOperatorImpl::SetNewNepVertices(QorListPtrQorNepVe
 QorNepDiag QorTavMeshTopoModifOperatorImpl::SetForceTopoReconstruction(QorNepFace*) { return QorNepDiag::Success; }
 
 QorNepMesh* QorTavMeshTopoModifOperatorImpl::CreateCurrentMesh(QorNepMesh* iSource, unsigned char iFlag) {
-  if (_Mesh) return _Mesh;
-  if (!iSource) {
-    _Mesh = QorNepCreateMesh();
+  try {
+    if (_Mesh) return _Mesh;
+    if (!iSource) {
+      _Mesh = QorNepCreateMesh();
+      return _Mesh;
+    }
+    _Mesh = QorNepCreateMesh(iSource, 0);
+    if (!_Mesh) return nullptr;
+    QorListPtrQorNepFace* faces = _Mesh->GetFaces();
+    if (!faces) return nullptr;
+    SetNewNepFaces(*faces, iFlag);
+    QorListPtrQorNepVertex* vertices = _Mesh->GetVertices();
+    if (!vertices) return nullptr;
+    SetNewNepVertices(*vertices, iFlag);
     return _Mesh;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    SetDiag(QorNepDiag::NullObject);
+    return nullptr;
   }
-  _Mesh = QorNepCreateMesh(iSource, 0);
-  if (!_Mesh) return nullptr;
-  QorListPtrQorNepFace* faces = _Mesh->GetFaces();
-  if (!faces) return nullptr;
-  SetNewNepFaces(*faces, iFlag);
-  QorListPtrQorNepVertex* vertices = _Mesh->GetVertices();
-  if (!vertices) return nullptr;
-  SetNewNepVertices(*vertices, iFlag);
-  return _Mesh;
 }
 
 // ---------------------------------------------------------------------------
@@ -557,128 +587,142 @@ QorNepDiag QorTavMeshTopoModifOperatorImpl::AddFaces(QorListPtrQorNepFace& iFace
                                                      QorListPtrQorNepEdge* oOldEdges, QorListPtrQorNepEdge* oNewEdges,
                                                      QorListPtrQorNepVertex* oOldVertices,
                                                      QorListPtrQorNepVertex* oNewVertices) {
-  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
-  _TopologyModified = 1;
+  try {
+    if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+    _TopologyModified = 1;
 
-  // The k-th new cell is the copy of the k-th old one. The tables beside the
-  // lists answer "already copied?" in constant time without changing the
-  // lists' order.
-  QorListPtrQorNepEdge oldEdges, newEdges;
-  QorListPtrQorNepVertex oldVertices, newVertices;
-  // Taken once: the new faces may be appended to the very list being read.
-  const int nbFaces = iFaces.Size();
-  QorNepHashTableWithAssoc copyOfEdge(2 * nbFaces + 1);
-  QorNepHashTableWithAssoc copyOfVertex(nbFaces + 1);
+    // The k-th new cell is the copy of the k-th old one. The tables beside the
+    // lists answer "already copied?" in constant time without changing the
+    // lists' order.
+    QorListPtrQorNepEdge oldEdges, newEdges;
+    QorListPtrQorNepVertex oldVertices, newVertices;
+    // Taken once: the new faces may be appended to the very list being read.
+    const int nbFaces = iFaces.Size();
+    QorNepHashTableWithAssoc copyOfEdge(2 * nbFaces + 1);
+    QorNepHashTableWithAssoc copyOfVertex(nbFaces + 1);
 
-  QorListPtrQorNepEdge loop;
-  for (int f = 1; f <= nbFaces; ++f) {
-    const QorListPtrQorNepFace& faces = iFaces;
-    QorNepFace* face = faces[f];
-    if (!face) return SetDiag(QorNepDiag::NullCellInList);
-    loop.RemoveAll();
-    face->GetEdgesList(loop);
-    const int nbSides = loop.Size();
-    for (int k = 1; k <= nbSides; ++k) {
-      QorNepEdge* edge = loop[k];
-      if (!edge) return SetDiag(QorNepDiag::NullEdge);
-      void* known = nullptr;
-      if (copyOfEdge.GetAssoc(edge, known)) {
-        loop[k] = static_cast<QorNepEdge*>(known);
-        continue;
-      }
-      // Ends as seen going round this face, so that the copy, whose first
-      // face is the copy of this one, runs the same way.
-      QorNepVertex* ends[2] = {edge->GetStartVertex(face), edge->GetEndVertex(face)};
-      const short sharpness = edge->GetStoredSharpness();
-      const unsigned char smoothing = edge->GetSmoothing();
-      QorNepVertex* endCopies[2] = {nullptr, nullptr};
-      for (int c = 0; c < 2; ++c) {
-        if (!ends[c]) return SetDiag(QorNepDiag::NullVertex);
-        void* copied = nullptr;
-        if (copyOfVertex.GetAssoc(ends[c], copied)) {
-          endCopies[c] = static_cast<QorNepVertex*>(copied);
+    QorListPtrQorNepEdge loop;
+    for (int f = 1; f <= nbFaces; ++f) {
+      const QorListPtrQorNepFace& faces = iFaces;
+      QorNepFace* face = faces[f];
+      if (!face) return SetDiag(QorNepDiag::NullCellInList);
+      loop.RemoveAll();
+      face->GetEdgesList(loop);
+      const int nbSides = loop.Size();
+      for (int k = 1; k <= nbSides; ++k) {
+        QorNepEdge* edge = loop[k];
+        if (!edge) return SetDiag(QorNepDiag::NullEdge);
+        void* known = nullptr;
+        if (copyOfEdge.GetAssoc(edge, known)) {
+          loop[k] = static_cast<QorNepEdge*>(known);
           continue;
         }
-        double xyz[3];
-        ends[c]->CopyCoordinates(xyz);
-        const double weight = ends[c]->GetWeight();
-        QorNepVertex* vertex = nullptr;
-        CreateVertex(xyz, vertex);
-        if (!vertex) return SetDiag(QorNepDiag::NullVertex);
-        vertex->SetWeight(weight);
-        if (copyOfVertex.Insert(ends[c], vertex) < 0) return SetDiag(QorNepDiag::NullObject);
-        oldVertices.Append(ends[c]);
-        newVertices.Append(vertex);
-        endCopies[c] = vertex;
+        // Ends as seen going round this face, so that the copy, whose first
+        // face is the copy of this one, runs the same way.
+        QorNepVertex* ends[2] = {edge->GetStartVertex(face), edge->GetEndVertex(face)};
+        const short sharpness = edge->GetStoredSharpness();
+        const unsigned char smoothing = edge->GetSmoothing();
+        QorNepVertex* endCopies[2] = {nullptr, nullptr};
+        for (int c = 0; c < 2; ++c) {
+          if (!ends[c]) return SetDiag(QorNepDiag::NullVertex);
+          void* copied = nullptr;
+          if (copyOfVertex.GetAssoc(ends[c], copied)) {
+            endCopies[c] = static_cast<QorNepVertex*>(copied);
+            continue;
+          }
+          double xyz[3];
+          ends[c]->CopyCoordinates(xyz);
+          const double weight = ends[c]->GetWeight();
+          QorNepVertex* vertex = nullptr;
+          CreateVertex(xyz, vertex);
+          if (!vertex) return SetDiag(QorNepDiag::NullVertex);
+          vertex->SetWeight(weight);
+          if (copyOfVertex.Insert(ends[c], vertex) < 0) return SetDiag(QorNepDiag::NullObject);
+          oldVertices.Append(ends[c]);
+          newVertices.Append(vertex);
+          endCopies[c] = vertex;
+        }
+        QorNepEdge* copy = nullptr;
+        CreateEdge(endCopies[0], endCopies[1], copy);
+        if (!copy) return SetDiag(QorNepDiag::NullEdge);
+        copy->SetSharpness(sharpness);
+        copy->SetSmoothing(smoothing);
+        if (copyOfEdge.Insert(edge, copy) < 0) return SetDiag(QorNepDiag::NullObject);
+        oldEdges.Append(edge);
+        newEdges.Append(copy);
+        loop[k] = copy;
       }
-      QorNepEdge* copy = nullptr;
-      CreateEdge(endCopies[0], endCopies[1], copy);
-      if (!copy) return SetDiag(QorNepDiag::NullEdge);
-      copy->SetSharpness(sharpness);
-      copy->SetSmoothing(smoothing);
-      if (copyOfEdge.Insert(edge, copy) < 0) return SetDiag(QorNepDiag::NullObject);
-      oldEdges.Append(edge);
-      newEdges.Append(copy);
-      loop[k] = copy;
+      QorNepFace* newFace = nullptr;
+      CreateFace(loop, newFace);
+      if (!newFace) return _Diag != QorNepDiag::Success ? _Diag : SetDiag(QorNepDiag::NullFace);
+      if (oNewFaces) oNewFaces->Append(newFace);
     }
-    QorNepFace* newFace = nullptr;
-    CreateFace(loop, newFace);
-    if (!newFace) return _Diag != QorNepDiag::Success ? _Diag : SetDiag(QorNepDiag::NullFace);
-    if (oNewFaces) oNewFaces->Append(newFace);
-  }
 
-  if (oOldEdges) *oOldEdges = oldEdges;
-  if (oNewEdges) *oNewEdges = newEdges;
-  if (oOldVertices) *oOldVertices = oldVertices;
-  if (oNewVertices) *oNewVertices = newVertices;
-  return QorNepDiag::Success;
+    if (oOldEdges) *oOldEdges = oldEdges;
+    if (oNewEdges) *oNewEdges = newEdges;
+    if (oOldVertices) *oOldVertices = oldVertices;
+    if (oNewVertices) *oNewVertices = newVertices;
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return SetDiag(QorNepDiag::NullObject);
+  }
 }
 
 // ---------------------------------------------------------------------------
 // Pruning
 
 QorNepDiag QorTavMeshTopoModifOperatorImpl::UpdateCurrentMesh() {
-  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
-  QorListPtrQorNepVertex* vertices = _Mesh->GetVertices();
-  QorListPtrQorNepEdge* edges = _Mesh->GetEdges();
-  QorListPtrQorNepFace* faces = _Mesh->GetFaces();
-  if (!vertices || !edges || !faces) return SetDiag(QorNepDiag::NullList);
-  const QorListPtrQorNepVertex& vertexList = *vertices;
-  const QorListPtrQorNepEdge& edgeList = *edges;
+  try {
+    if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+    QorListPtrQorNepVertex* vertices = _Mesh->GetVertices();
+    QorListPtrQorNepEdge* edges = _Mesh->GetEdges();
+    QorListPtrQorNepFace* faces = _Mesh->GetFaces();
+    if (!vertices || !edges || !faces) return SetDiag(QorNepDiag::NullList);
+    const QorListPtrQorNepVertex& vertexList = *vertices;
+    const QorListPtrQorNepEdge& edgeList = *edges;
 
-  // Edges first: an edge removed here may leave its vertices unused. Each
-  // kind goes from the end of its list backwards. The mesh knows which cells
-  // lost their last user, so the cost follows the edit, not the mesh. A
-  // pass counts only the cells that actually left the list, so a removal
-  // that is refused cannot keep the passes going for ever.
-  QorListPtrQorNepEdge unusedEdges;
-  QorListPtrQorNepVertex unusedVertices;
-  bool removed = true;
-  while (removed) {
-    removed = false;
-    _Mesh->GetUnusedCells(unusedEdges, unusedVertices);
-    for (int i = unusedEdges.Size(); i >= 1; --i) {
-      QorNepEdge* edge = unusedEdges[i];
-      const int position = _Mesh->GetPosition(edge);
-      if (!position || edge->GetUseCount() >= 1) continue;
-      RemoveEdge(edge, &position);
-      if (edgeList[position] != edge) removed = true;
+    // Edges first: an edge removed here may leave its vertices unused. Each
+    // kind goes from the end of its list backwards. The mesh knows which cells
+    // lost their last user, so the cost follows the edit, not the mesh. A
+    // pass counts only the cells that actually left the list, so a removal
+    // that is refused cannot keep the passes going for ever.
+    QorListPtrQorNepEdge unusedEdges;
+    QorListPtrQorNepVertex unusedVertices;
+    bool removed = true;
+    while (removed) {
+      removed = false;
+      _Mesh->GetUnusedCells(unusedEdges, unusedVertices);
+      for (int i = unusedEdges.Size(); i >= 1; --i) {
+        QorNepEdge* edge = unusedEdges[i];
+        const int position = _Mesh->GetPosition(edge);
+        if (!position || edge->GetUseCount() >= 1) continue;
+        RemoveEdge(edge, &position);
+        if (edgeList[position] != edge) removed = true;
+      }
+      _Mesh->GetUnusedCells(unusedEdges, unusedVertices);
+      for (int i = unusedVertices.Size(); i >= 1; --i) {
+        QorNepVertex* vertex = unusedVertices[i];
+        const int position = _Mesh->GetPosition(vertex);
+        if (!position || vertex->GetUseCount() >= 1) continue;
+        RemoveVertex(vertex, &position);
+        if (vertexList[position] != vertex) removed = true;
+      }
     }
-    _Mesh->GetUnusedCells(unusedEdges, unusedVertices);
-    for (int i = unusedVertices.Size(); i >= 1; --i) {
-      QorNepVertex* vertex = unusedVertices[i];
-      const int position = _Mesh->GetPosition(vertex);
-      if (!position || vertex->GetUseCount() >= 1) continue;
-      RemoveVertex(vertex, &position);
-      if (vertexList[position] != vertex) removed = true;
-    }
+
+    // The kernel's update drops the null entries of the three lists, keeping
+    // the order, at the cost of what was removed rather than of the lists.
+    // A list it leaves with nulls (a mesh that is not the kernel's own) is
+    // compacted here.
+    _Mesh->Update();
+    if (faces->Size() != _Mesh->GetNbFaces()) faces->RemoveNulls();
+    if (edges->Size() != _Mesh->GetNbEdges()) edges->RemoveNulls();
+    if (vertices->Size() != _Mesh->GetNbVertices()) vertices->RemoveNulls();
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return SetDiag(QorNepDiag::NullObject);
   }
-
-  if (faces->Size() != _Mesh->GetNbFaces()) faces->RemoveNulls();
-  if (edges->Size() != _Mesh->GetNbEdges()) edges->RemoveNulls();
-  if (vertices->Size() != _Mesh->GetNbVertices()) vertices->RemoveNulls();
-  _Mesh->Update();
-  return QorNepDiag::Success;
 }
 
 // ---------------------------------------------------------------------------
@@ -689,24 +733,29 @@ QorNepDiag QorTavMeshTopoModifOperatorImpl::CheckCurrentMeshBasic(unsigned char 
 }
 
 QorNepDiag QorTavMeshTopoModifOperatorImpl::CheckCurrentMesh(unsigned char iTolerateNulls) {
-  if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
-  if (!_EnableChecks) {
-    QorWekOutput::GetOut() << kChecksDisabledWarning;
-    return QorNepDiag::Success;
-  }
-  const QorListPtrQorNepVertex* vertices = _Mesh->GetVertices();
-  const QorListPtrQorNepEdge* edges = _Mesh->GetEdges();
-  const QorListPtrQorNepFace* faces = _Mesh->GetFaces();
-  if (!vertices || !edges || !faces) return SetDiag(QorNepDiag::NullList);
+  try {
+    if (!_Mesh) return SetDiag(QorNepDiag::NoMesh);
+    if (!_EnableChecks) {
+      QorWekOutput::GetOut() << kChecksDisabledWarning;
+      return QorNepDiag::Success;
+    }
+    const QorListPtrQorNepVertex* vertices = _Mesh->GetVertices();
+    const QorListPtrQorNepEdge* edges = _Mesh->GetEdges();
+    const QorListPtrQorNepFace* faces = _Mesh->GetFaces();
+    if (!vertices || !edges || !faces) return SetDiag(QorNepDiag::NullList);
 
-  // The mesh passed its last check: when the mesh can say what changed
-  // since, only the surroundings of the changes need a look. Anything that
-  // fails there, or a record the mesh could not keep, goes to the whole
-  // check, so that the diagnostic is the one of the first failure in order.
-  if (!PassesAroundChanges(*_Mesh, iTolerateNulls)) {
-    const QorNepDiag diag = CheckWholeMesh(*_Mesh, *edges, *faces, iTolerateNulls);
-    if (diag != QorNepDiag::Success) return SetDiag(diag);
+    // The mesh passed its last check: when the mesh can say what changed
+    // since, only the surroundings of the changes need a look. Anything that
+    // fails there, or a record the mesh could not keep, goes to the whole
+    // check, so that the diagnostic is the one of the first failure in order.
+    if (!PassesAroundChanges(*_Mesh, iTolerateNulls)) {
+      const QorNepDiag diag = CheckWholeMesh(*_Mesh, *vertices, *edges, *faces, iTolerateNulls);
+      if (diag != QorNepDiag::Success) return SetDiag(diag);
+    }
+    _Mesh->MarkChecked();
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the library.
+    return SetDiag(QorNepDiag::NullObject);
   }
-  _Mesh->MarkChecked();
-  return QorNepDiag::Success;
 }

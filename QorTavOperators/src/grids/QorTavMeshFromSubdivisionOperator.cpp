@@ -2,6 +2,7 @@
 // cell of its level grid made a quad of a new mesh.
 #include "QorTavMeshFromSubdivisionOperator.h"
 
+#include <cmath>
 #include <cstddef>
 #include <new>
 
@@ -199,6 +200,18 @@ QorNepDiag QorTavMeshFromSubdivisionOperatorImpl::CreateMeshFromSubdivision() {
   if (!_InputMesh || !_CurrentMesh) return QorNepDiag::NoMesh;
   const QorNepDiag conversion = _InputMesh->CheckForConversion();
   if (conversion != QorNepDiag::Success) return conversion;
+  // A control point that is not finite spreads to every level point around
+  // it: refused, as the kernel's verification refuses it, before anything
+  // is made. (Level points that overflow from finite control points are
+  // caught by the check after the run.)
+  if (const QorListPtrQorNepVertex* vertices = _InputMesh->GetVertices()) {
+    for (int r = 1; r <= vertices->Size(); ++r) {
+      const QorNepVertex* vertex = (*vertices)[r];
+      if (!vertex) continue;
+      const double* xyz = vertex->GetCoordinates();
+      if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2])) return QorNepDiag::Failed;
+    }
+  }
   Builder builder(*this, _Level);
   return builder.Run();
 }

@@ -3,57 +3,91 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
+
+// The list may be compiled into a host built without exceptions: there its
+// guards against a failed allocation reduce to plain blocks.
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
+#define QORNEP_LIST_TRY try
+#define QORNEP_LIST_CATCH catch (...)
+#else
+#define QORNEP_LIST_TRY if (true)
+#define QORNEP_LIST_CATCH else
+#endif
 
 // A growable list of pointers it does not own, numbered from 1. Null entries
 // are allowed (a mesh's own lists keep a null where a cell was removed).
 // Out-of-range reads answer null and out-of-range writes go to a scratch slot,
 // so a caller's mistake never touches memory it does not own.
+//
+// The list's owner may also drop null entries lazily (see the owner's
+// operations at the end): they leave the count, the order and the positions
+// at once, but the entries after them stay where they are in storage until
+// an edit that moves entries anyway (insertion, removal by position,
+// duplicates or nulls removed, raw access) or until the dropped entries
+// outnumber the others. Meanwhile a read by position finds its entry through
+// a count of the dropped entries kept per range of storage, in logarithmic
+// time, or at once when it follows the previous read. Dropping a few nulls
+// from a long list so costs what they cost, not the list.
 template <class T>
 class QorNepPtrList {
 public:
   QorNepPtrList() = default;
-  QorNepPtrList(const QorNepPtrList& iOther) : _Items(iOther._Items) {}
+  QorNepPtrList(const QorNepPtrList& iOther) {
+    iOther.Settle();
+    _Items = iOther._Items;
+  }
   QorNepPtrList& operator=(const QorNepPtrList& iOther) {
     if (this != &iOther) {
+      iOther.Settle();
       _Items = iOther._Items;
+      _Dropped = 0;
+      ForgetIndex();
+      ForgetPendingNulls();
     }
     return *this;
   }
   virtual ~QorNepPtrList() = default;
 
-  int Size() const { return static_cast<int>(_Items.size()); }
+  int Size() const { return SlotCount() - _Dropped; }
 
   T*& operator[](int iPosition) {
-    if (iPosition < 1 || iPosition > Size()) {
+    const int slot = SlotOfPosition(iPosition);
+    if (!slot) {
       _Scratch = nullptr;
       return _Scratch;
     }
-    return _Items[static_cast<std::size_t>(iPosition - 1)];
+    return _Items[static_cast<std::size_t>(slot - 1)];
   }
   T* operator[](int iPosition) const {
-    if (iPosition < 1 || iPosition > Size()) return nullptr;
-    return _Items[static_cast<std::size_t>(iPosition - 1)];
+    const int slot = SlotOfPosition(iPosition);
+    return slot ? _Items[static_cast<std::size_t>(slot - 1)] : nullptr;
   }
 
+  // Returns the new item's position, the count.
   int Append(T* iItem) {
     _Items.push_back(iItem);
+    if (_IndexValid) GrowIndex();
     return Size();
   }
 
   // Inserts so that the item takes 1-based position iPosition; positions
   // beyond the end append.
   int InsertAt(int iPosition, T* iItem) {
+    Settle();
     if (iPosition < 1) iPosition = 1;
     if (iPosition > Size()) return Append(iItem);
+    ForgetPendingNulls();
     _Items.insert(_Items.begin() + (iPosition - 1), iItem);
     return Size();
   }
 
   // 1-based position of the first occurrence at or after iFrom, 0 if absent.
   int Locate(const T* iItem, int iFrom = 1) const {
+    Settle();
     if (iFrom < 1) iFrom = 1;
     for (int i = iFrom; i <= Size(); ++i)
       if (_Items[static_cast<std::size_t>(i - 1)] == iItem) return i;
@@ -61,7 +95,9 @@ public:
   }
 
   int RemovePosition(int iPosition) {
+    Settle();
     if (iPosition < 1 || iPosition > Size()) return 0;
+    ForgetPendingNulls();
     _Items.erase(_Items.begin() + (iPosition - 1));
     return 1;
   }
@@ -74,8 +110,10 @@ public:
 
   // Keeps the first occurrence of every item, the survivors in their order.
   int RemoveDuplicates() {
+    Settle();
     const std::size_t before = _Items.size();
     if (before < 2) return 0;
+    ForgetPendingNulls();
     std::size_t kept = 0;
     if (before <= 16) {
       for (std::size_t i = 0; i < before; ++i) {
@@ -95,36 +133,261 @@ public:
 
   // Drops the null entries, keeping the order of the others.
   int RemoveNulls() {
-    const std::size_t before = _Items.size();
-    T** items = _Items.data();
-    std::size_t kept = static_cast<std::size_t>(std::find(items, items + before, nullptr) - items);
-    // Entries between null ones move as whole runs.
-    for (std::size_t read = kept; read < before;) {
-      while (read < before && !items[read]) ++read;
-      const std::size_t run = static_cast<std::size_t>(std::find(items + read, items + before, nullptr) - items) - read;
-      if (run) std::memmove(items + kept, items + read, run * sizeof(T*));
-      kept += run;
-      read += run;
-    }
-    _Items.resize(kept);
-    return static_cast<int>(before - kept);
+    const int before = Size();
+    Compact(true);
+    return before - Size();
   }
 
   // Empties the list. iFreeMemory non-zero also gives the storage back.
   void RemoveAll(int iFreeMemory = 0) {
     _Items.clear();
-    if (iFreeMemory) _Items.shrink_to_fit();
+    _Dropped = 0;
+    ForgetIndex();
+    ForgetPendingNulls();
+    _PendingComplete = true;
+    if (iFreeMemory) {
+      _Items.shrink_to_fit();
+      _Index.shrink_to_fit();
+      _PendingNulls.shrink_to_fit();
+    }
+  }
+
+  // Room for iExtra more appends that then allocate nothing; false, the list
+  // unchanged, when memory runs out.
+  bool MakeRoom(int iExtra) noexcept {
+    const std::size_t needed = _Items.size() + static_cast<std::size_t>(iExtra > 0 ? iExtra : 0);
+    if (needed <= _Items.capacity()) return true;
+    QORNEP_LIST_TRY {
+      _Items.reserve(std::max(needed, 2 * _Items.capacity()));
+    } QORNEP_LIST_CATCH {
+      return false;
+    }
+    return true;
   }
 
   void Reserve(int iCount) {
-    if (iCount > 0) _Items.reserve(static_cast<std::size_t>(iCount));
+    if (iCount > 0) _Items.reserve(static_cast<std::size_t>(iCount) + static_cast<std::size_t>(_Dropped));
   }
 
   // Raw access for loops; null when empty.
-  T* const* GetData() const { return _Items.empty() ? nullptr : _Items.data(); }
+  T* const* GetData() const {
+    Settle();
+    return _Items.empty() ? nullptr : _Items.data();
+  }
+
+  // Moves the entries that follow dropped ones into place now.
+  void Settle() const {
+    if (_Dropped) Compact(false);
+  }
+
+  // ---- The owner's operations ---------------------------------------------
+  // Slots number the storage from 1 and count the dropped entries still in
+  // place: a slot keeps its number until the list next settles, however many
+  // nulls are dropped meanwhile, and appending never renumbers slots.
+
+  int SlotCount() const { return static_cast<int>(_Items.size()); }
+  // The entry in a slot; null for a null entry, a dropped one, or a slot out
+  // of range.
+  T* SlotAt(int iSlot) const {
+    if (iSlot < 1 || iSlot > SlotCount()) return nullptr;
+    T* item = _Items[static_cast<std::size_t>(iSlot - 1)];
+    return item == DroppedMark() ? nullptr : item;
+  }
+  // The slot of a position; 0 out of range. A read next to the previous one
+  // steps from it; any other walks down the index.
+  int SlotOfPosition(int iPosition) const { return SlotOfPositionImpl(iPosition); }
+  // The position of the entry in a slot that is not dropped.
+  int PositionOfSlot(int iSlot) const {
+    if (iSlot < 1 || iSlot > SlotCount()) return 0;
+    if (!_Dropped) return iSlot;
+    return iSlot - DroppedUpTo(iSlot);
+  }
+  // Puts a null entry in a slot and notes it for DropNoted.
+  void ClearSlot(int iSlot) {
+    if (iSlot < 1 || iSlot > SlotCount()) return;
+    T*& item = _Items[static_cast<std::size_t>(iSlot - 1)];
+    if (item == DroppedMark()) return;
+    item = nullptr;
+    if (!_PendingComplete) return;
+    QORNEP_LIST_TRY {
+      _PendingNulls.push_back(iSlot);
+    } QORNEP_LIST_CATCH {
+      // Without the note the next DropNoted looks at the whole list.
+      ForgetPendingNulls();
+    }
+  }
+  // Drops every null entry noted by ClearSlot since the list last moved its
+  // entries or since the last DropNoted. When the list then does not hold
+  // exactly iExpectedSize entries (nulls put there some other way), every
+  // null entry is removed at once instead. True when the entries moved
+  // (their slots are then their positions).
+  bool DropNoted(int iExpectedSize) {
+    if (_PendingComplete) {
+      for (const int slot : _PendingNulls) {
+        if (slot < 1 || slot > SlotCount()) continue;
+        T*& item = _Items[static_cast<std::size_t>(slot - 1)];
+        if (item) continue;
+        item = DroppedMark();
+        ++_Dropped;
+        if (_IndexValid) AddToIndex(slot);
+      }
+    }
+    _PendingNulls.clear();
+    _PendingComplete = true;
+    _CursorPosition = 0;
+    if (Size() != iExpectedSize) {
+      Compact(true);
+      return true;
+    }
+    if (_Dropped > Size()) {
+      Compact(false);  // paid for by the drops since the last move
+      return true;
+    }
+    return false;
+  }
 
 private:
-  std::vector<T*> _Items;
+  // Marks a dropped entry. Never a valid address of a T (the types kept
+  // here are all more strictly aligned) and never read through; the same
+  // value in every library, unlike the address of a static.
+  static T* DroppedMark() { return reinterpret_cast<T*>(static_cast<std::uintptr_t>(1)); }
+
+  void ForgetPendingNulls() const {
+    _PendingNulls.clear();
+    _PendingComplete = false;
+  }
+  void ForgetIndex() const {
+    _Index.clear();
+    _IndexValid = false;
+    _CursorPosition = 0;
+  }
+
+  // Squeezes out the dropped entries (and the null ones too with iNulls),
+  // keeping the order. The slots of the null entries kept are noted again,
+  // as far as the notes' storage goes, so that they can still be dropped
+  // cheaply. Allocates nothing.
+  void Compact(bool iNulls) const {
+    T** items = _Items.data();
+    const std::size_t size = _Items.size();
+    const std::size_t room = _PendingNulls.capacity();
+    _PendingNulls.clear();
+    _PendingComplete = true;
+    std::size_t kept = 0;
+    for (std::size_t read = 0; read < size; ++read) {
+      T* item = items[read];
+      if (item == DroppedMark() || (!item && iNulls)) continue;
+      if (!item) {
+        if (_PendingNulls.size() < room)
+          _PendingNulls.push_back(static_cast<int>(kept) + 1);
+        else
+          _PendingComplete = false;
+      }
+      items[kept++] = item;
+    }
+    _Items.resize(kept);
+    _Dropped = 0;
+    ForgetIndex();
+  }
+
+  // The index is a Fenwick tree over the slots: entry i counts the dropped
+  // slots in (i - lowbit(i), i]. Built when first needed, kept up to date by
+  // the drops and appends, forgotten when the entries move.
+  static int LowBit(int i) { return i & -i; }
+  bool EnsureIndex() const {
+    if (_IndexValid) return true;
+    const int n = SlotCount();
+    QORNEP_LIST_TRY {
+      _Index.assign(static_cast<std::size_t>(n) + 1, 0);
+    } QORNEP_LIST_CATCH {
+      _Index.clear();
+      return false;
+    }
+    for (int i = 1; i <= n; ++i) {
+      if (_Items[static_cast<std::size_t>(i - 1)] == DroppedMark()) ++_Index[static_cast<std::size_t>(i)];
+      const int up = i + LowBit(i);
+      if (up <= n) _Index[static_cast<std::size_t>(up)] += _Index[static_cast<std::size_t>(i)];
+    }
+    _IndexValid = true;
+    return true;
+  }
+  void AddToIndex(int iSlot) const {
+    for (int i = iSlot; i <= SlotCount(); i += LowBit(i)) ++_Index[static_cast<std::size_t>(i)];
+  }
+  int IndexPrefix(int iSlot) const {
+    int sum = 0;
+    for (int i = iSlot; i > 0; i -= LowBit(i)) sum += _Index[static_cast<std::size_t>(i)];
+    return sum;
+  }
+  // Slot n was just appended (never dropped): its entry covers the slots
+  // before it in its range.
+  void GrowIndex() {
+    const int n = SlotCount();
+    QORNEP_LIST_TRY {
+      _Index.push_back(IndexPrefix(n - 1) - IndexPrefix(n - LowBit(n)));
+    } QORNEP_LIST_CATCH {
+      ForgetIndex();
+    }
+  }
+  // The dropped slots among 1..iSlot.
+  int DroppedUpTo(int iSlot) const {
+    if (EnsureIndex()) return IndexPrefix(iSlot);
+    int count = 0;
+    for (int i = 1; i <= iSlot; ++i) count += _Items[static_cast<std::size_t>(i - 1)] == DroppedMark();
+    return count;
+  }
+
+  int SlotOfPositionImpl(int iPosition) const {
+    if (iPosition < 1 || iPosition > Size()) return 0;
+    if (!_Dropped) return iPosition;
+    // A neighbour of the last read is looked for a few slots away from it;
+    // past a long run of dropped entries the index answers.
+    constexpr int kShortWalk = 16;
+    int slot = 0;
+    if (_CursorPosition > 0 && iPosition == _CursorPosition) {
+      slot = _CursorSlot;
+    } else if (_CursorPosition > 0 && (iPosition == _CursorPosition + 1 || iPosition == _CursorPosition - 1)) {
+      const int step = iPosition > _CursorPosition ? 1 : -1;
+      slot = _CursorSlot + step;
+      for (int walked = 0; slot && _Items[static_cast<std::size_t>(slot - 1)] == DroppedMark(); slot += step)
+        if (++walked > kShortWalk) {
+          slot = 0;
+          break;
+        }
+    }
+    if (!slot && EnsureIndex()) {
+      // The largest slot holding fewer than iPosition live entries, plus one.
+      const int n = SlotCount();
+      int step = 1;
+      while (step * 2 <= n) step *= 2;
+      int base = 0, wanted = iPosition;
+      for (; step > 0; step /= 2) {
+        const int next = base + step;
+        if (next > n) continue;
+        const int live = step - _Index[static_cast<std::size_t>(next)];
+        if (live < wanted) {
+          base = next;
+          wanted -= live;
+        }
+      }
+      slot = base + 1;
+    } else if (!slot) {
+      // No room for the index: count from the start.
+      for (int live = 0; live < iPosition;)
+        if (_Items[static_cast<std::size_t>(slot++)] != DroppedMark()) ++live;
+    }
+    _CursorPosition = iPosition;
+    _CursorSlot = slot;
+    return slot;
+  }
+
+  mutable std::vector<T*> _Items;
+  mutable int _Dropped = 0;                // entries marked dropped, still in place
+  mutable std::vector<int> _PendingNulls;  // slots that ClearSlot nulled
+  mutable bool _PendingComplete = true;    // _PendingNulls holds every such slot
+  mutable std::vector<int> _Index;         // dropped slots per range (Fenwick tree)
+  mutable bool _IndexValid = false;
+  mutable int _CursorPosition = 0;         // the last position read, 0 for none
+  mutable int _CursorSlot = 0;             // its slot
   T* _Scratch = nullptr;
 };
 

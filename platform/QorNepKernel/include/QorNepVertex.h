@@ -31,9 +31,15 @@ public:
   // The edges in turning order: the edge after g_k is the one that leaves
   // the vertex in the face where g_k arrives at it. A border vertex starts
   // with the border edge that arrives at it and ends with the one that
-  // leaves it. Null when the vertex has no edge.
+  // leaves it. Edges that bound no face come last. Null when the vertex has
+  // no edge.
   QorListPtrQorNepEdge* GetOrderedEdges() const;
   int GetOrderedEdgesList(QorListPtrQorNepEdge& oEdges) const;
+  // The vertex's valence on the surface: its edges that bound a face, the
+  // first entries of GetOrderedEdges. Refinement, one-rings and limit
+  // evaluation see only these; an edge that bounds no face changes nothing
+  // of the surface.
+  int GetNbSurfaceEdges() const;
   // The faces around the vertex, face k lying between ordered edges k and
   // k+1. Null when the vertex has no face.
   QorListPtrQorNepFace* GetFaces() const;
@@ -42,7 +48,8 @@ public:
   // vertices, each once.
   int GetTwoRingFacesList(QorListPtrQorNepFace& oFaces) const;
   int GetNbEdges() const { return _Edges.Size(); }
-  // True when the vertex has edges and every edge has two faces.
+  // True when the vertex has faces and every edge that bounds a face has
+  // two.
   unsigned char IsInternal() const;
 
   // The position at a level (0 is the control point), computed on demand.

@@ -21,6 +21,12 @@ public:
   template <class... Args>
   T* Create(Args&&... iArgs) {
     if (_Used == BlockSize || _Blocks.empty()) {
+      // Room for the block's entry first: a failure leaves nothing behind.
+      try {
+        if (_Blocks.size() == _Blocks.capacity()) _Blocks.reserve(2 * _Blocks.size() + 4);
+      } catch (...) {
+        return nullptr;
+      }
       Block* block = new (std::nothrow) Block;
       if (!block) return nullptr;
       _Blocks.emplace_back(block);

@@ -30,37 +30,46 @@ int QorNepCell::GetCellRank(int iKey) const {
 }
 
 void QorNepCell::SetCellRank(int iRank, int iKey) {
-  if (iKey == 0) {
-    _Rank = iRank;
-    return;
-  }
-  if (!_OtherRanks) _OtherRanks = new (std::nothrow) RankEntry;
-  if (!_OtherRanks) return;
-  for (auto& entry : _OtherRanks->_Ranks)
-    if (entry.first == iKey) {
-      entry.second = iRank;
+  try {
+    if (iKey == 0) {
+      _Rank = iRank;
       return;
     }
-  _OtherRanks->_Ranks.emplace_back(iKey, iRank);
+    if (!_OtherRanks) _OtherRanks = new (std::nothrow) RankEntry;
+    if (!_OtherRanks) return;
+    for (auto& entry : _OtherRanks->_Ranks)
+      if (entry.first == iKey) {
+        entry.second = iRank;
+        return;
+      }
+    _OtherRanks->_Ranks.emplace_back(iKey, iRank);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+  }
 }
 
 QorNepDiag QorNepCell::AddAttribute(QorNepAttributes* iAttribute) {
-  if (!iAttribute) return QorNepDiag::NullArgument;
-  QorListPtrQorNepAttributes* list = GetAllAttributes();
-  if (!list) return QorNepDiag::NullObject;
-  for (int i = 1; i <= list->Size(); ++i) {
-    QorNepAttributes* present = (*list)[i];
-    if (present == iAttribute) return QorNepDiag::Success;
-    if (present && present->GetKind() == iAttribute->GetKind() && present->GetKey() == iAttribute->GetKey()) {
-      iAttribute->AddRef();
-      (*list)[i] = iAttribute;
-      present->Release();
-      return QorNepDiag::Success;
+  try {
+    if (!iAttribute) return QorNepDiag::NullArgument;
+    QorListPtrQorNepAttributes* list = GetAllAttributes();
+    if (!list) return QorNepDiag::NullObject;
+    for (int i = 1; i <= list->Size(); ++i) {
+      QorNepAttributes* present = (*list)[i];
+      if (present == iAttribute) return QorNepDiag::Success;
+      if (present && present->GetKind() == iAttribute->GetKind() && present->GetKey() == iAttribute->GetKey()) {
+        iAttribute->AddRef();
+        (*list)[i] = iAttribute;
+        present->Release();
+        return QorNepDiag::Success;
+      }
     }
+    iAttribute->AddRef();
+    list->Append(iAttribute);
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return QorNepDiag::NullObject;
   }
-  iAttribute->AddRef();
-  list->Append(iAttribute);
-  return QorNepDiag::Success;
 }
 
 QorNepAttributes* QorNepCell::GetAttribute(const QorNepAttributesId* iId, const void* iKey) const {
@@ -73,23 +82,38 @@ QorNepAttributes* QorNepCell::GetAttribute(const QorNepAttributesId* iId, const 
 }
 
 QorNepDiag QorNepCell::ReleaseAttr(QorNepAttributes* iAttribute) {
-  if (!iAttribute) return QorNepDiag::NullArgument;
-  if (!_Attributes) return QorNepDiag::CellNotFound;
-  const int position = _Attributes->Locate(iAttribute);
-  if (!position) return QorNepDiag::CellNotFound;
-  _Attributes->RemovePosition(position);
-  iAttribute->Release();
-  return QorNepDiag::Success;
+  try {
+    if (!iAttribute) return QorNepDiag::NullArgument;
+    if (!_Attributes) return QorNepDiag::CellNotFound;
+    const int position = _Attributes->Locate(iAttribute);
+    if (!position) return QorNepDiag::CellNotFound;
+    _Attributes->RemovePosition(position);
+    iAttribute->Release();
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return QorNepDiag::NullObject;
+  }
 }
 
 QorNepDiag QorNepCell::ReleaseAttr(const QorNepAttributesId* iId, const void* iKey) {
-  QorNepAttributes* attribute = GetAttribute(iId, iKey);
-  return attribute ? ReleaseAttr(attribute) : QorNepDiag::CellNotFound;
+  try {
+    QorNepAttributes* attribute = GetAttribute(iId, iKey);
+    return attribute ? ReleaseAttr(attribute) : QorNepDiag::CellNotFound;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return QorNepDiag::NullObject;
+  }
 }
 
 QorListPtrQorNepAttributes* QorNepCell::GetAllAttributes() const {
-  if (!_Attributes) _Attributes = new (std::nothrow) QorListPtrQorNepAttributes;
-  return _Attributes;
+  try {
+    if (!_Attributes) _Attributes = new (std::nothrow) QorListPtrQorNepAttributes;
+    return _Attributes;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return nullptr;
+  }
 }
 
 QorNepMesh* QorNepCell::GetMesh() const { return _Mesh; }
@@ -189,10 +213,21 @@ QorListPtrQorNepEdge* QorNepVertex::GetOrderedEdges() const {
   return ring ? &ring->_Ordered : nullptr;
 }
 
+int QorNepVertex::GetNbSurfaceEdges() const {
+  if (_Edges.Size() == 0) return 0;
+  const QorNepVertexRing* ring = QorNepMultiRes::Ring(this);
+  return ring ? ring->_NbSurfaceEdges : 0;
+}
+
 int QorNepVertex::GetOrderedEdgesList(QorListPtrQorNepEdge& oEdges) const {
-  oEdges.RemoveAll();
-  if (const QorListPtrQorNepEdge* ordered = GetOrderedEdges()) oEdges = *ordered;
-  return oEdges.Size();
+  try {
+    oEdges.RemoveAll();
+    if (const QorListPtrQorNepEdge* ordered = GetOrderedEdges()) oEdges = *ordered;
+    return oEdges.Size();
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return 0;
+  }
 }
 
 QorListPtrQorNepFace* QorNepVertex::GetFaces() const {
@@ -202,36 +237,50 @@ QorListPtrQorNepFace* QorNepVertex::GetFaces() const {
 }
 
 int QorNepVertex::GetOrderedFacesList(QorListPtrQorNepFace& oFaces) const {
-  oFaces.RemoveAll();
-  if (const QorListPtrQorNepFace* faces = GetFaces()) oFaces = *faces;
-  return oFaces.Size();
+  try {
+    oFaces.RemoveAll();
+    if (const QorListPtrQorNepFace* faces = GetFaces()) oFaces = *faces;
+    return oFaces.Size();
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return 0;
+  }
 }
 
 int QorNepVertex::GetTwoRingFacesList(QorListPtrQorNepFace& oFaces) const {
-  oFaces.RemoveAll();
-  const QorListPtrQorNepFace* first = GetFaces();
-  if (!first) return 0;
-  std::unordered_set<const QorNepFace*> seen;
-  for (int i = 1; i <= first->Size(); ++i)
-    if (seen.insert((*first)[i]).second) oFaces.Append((*first)[i]);
-  const int ringCount = oFaces.Size();
-  for (int i = 1; i <= ringCount; ++i) {
-    const QorNepFace* face = oFaces[i];
-    for (int k = 1; k <= face->GetNbEdges(); ++k) {
-      const QorListPtrQorNepFace* around = face->GetVertex(k)->GetFaces();
-      if (!around) continue;
-      for (int j = 1; j <= around->Size(); ++j)
-        if (seen.insert((*around)[j]).second) oFaces.Append((*around)[j]);
+  try {
+    oFaces.RemoveAll();
+    const QorListPtrQorNepFace* first = GetFaces();
+    if (!first) return 0;
+    std::unordered_set<const QorNepFace*> seen;
+    for (int i = 1; i <= first->Size(); ++i)
+      if (seen.insert((*first)[i]).second) oFaces.Append((*first)[i]);
+    const int ringCount = oFaces.Size();
+    for (int i = 1; i <= ringCount; ++i) {
+      const QorNepFace* face = oFaces[i];
+      for (int k = 1; k <= face->GetNbEdges(); ++k) {
+        const QorListPtrQorNepFace* around = face->GetVertex(k)->GetFaces();
+        if (!around) continue;
+        for (int j = 1; j <= around->Size(); ++j)
+          if (seen.insert((*around)[j]).second) oFaces.Append((*around)[j]);
+      }
     }
+    return oFaces.Size();
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return 0;
   }
-  return oFaces.Size();
 }
 
 unsigned char QorNepVertex::IsInternal() const {
-  if (_Edges.Size() == 0) return 0;
-  for (int i = 1; i <= _Edges.Size(); ++i)
-    if (!_Edges[i]->GetSecondFace()) return 0;
-  return 1;
+  bool faced = false;
+  for (int i = 1; i <= _Edges.Size(); ++i) {
+    const QorNepEdge* edge = _Edges[i];
+    if (!edge->GetFirstFace()) continue;  // bounds no face: not part of the surface
+    if (!edge->GetSecondFace()) return 0;
+    faced = true;
+  }
+  return faced ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -290,8 +339,13 @@ int QorNepEdge::GetIndexInFace(const QorNepFace* iFace) const {
 }
 
 QorNepDiag QorNepEdge::Reverse() {
-  if (!_Mesh) return QorNepDiag::NoMesh;
-  return _Mesh->SwapEdgeFaces(this);
+  try {
+    if (!_Mesh) return QorNepDiag::NoMesh;
+    return _Mesh->SwapEdgeFaces(this);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return QorNepDiag::NullObject;
+  }
 }
 
 short QorNepEdge::GetSharpness() const {
@@ -326,50 +380,65 @@ void QorNepFace::GetNbLocalCuts(int& oNbU, int& oNbV) const {
 }
 
 QorNepDiag QorNepFace::GetLocalCuts(int& oNbU, double*& oCutsU, int& oNbV, double*& oCutsV) const {
-  oNbU = oNbV = 0;
-  oCutsU = oCutsV = nullptr;
-  if (!_Cuts) return QorNepDiag::Success;
-  auto copy = [](const std::vector<double>& iValues, int& oNb, double*& oArray) {
-    if (iValues.empty()) return true;
-    oArray = new (std::nothrow) double[iValues.size()];
-    if (!oArray) return false;
-    for (std::size_t i = 0; i < iValues.size(); ++i) oArray[i] = iValues[i];
-    oNb = static_cast<int>(iValues.size());
-    return true;
-  };
-  if (!copy(_Cuts->_U, oNbU, oCutsU) || !copy(_Cuts->_V, oNbV, oCutsV)) {
-    delete[] oCutsU;
-    delete[] oCutsV;
-    oCutsU = oCutsV = nullptr;
+  try {
     oNbU = oNbV = 0;
+    oCutsU = oCutsV = nullptr;
+    if (!_Cuts) return QorNepDiag::Success;
+    auto copy = [](const std::vector<double>& iValues, int& oNb, double*& oArray) {
+      if (iValues.empty()) return true;
+      oArray = new (std::nothrow) double[iValues.size()];
+      if (!oArray) return false;
+      for (std::size_t i = 0; i < iValues.size(); ++i) oArray[i] = iValues[i];
+      oNb = static_cast<int>(iValues.size());
+      return true;
+    };
+    if (!copy(_Cuts->_U, oNbU, oCutsU) || !copy(_Cuts->_V, oNbV, oCutsV)) {
+      delete[] oCutsU;
+      delete[] oCutsV;
+      oCutsU = oCutsV = nullptr;
+      oNbU = oNbV = 0;
+      return QorNepDiag::NullObject;
+    }
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
     return QorNepDiag::NullObject;
   }
-  return QorNepDiag::Success;
 }
 
 QorNepDiag QorNepFace::SetLocalCuts(int iNbU, const double* iCutsU, int iNbV, const double* iCutsV) {
-  if (iNbU < 0 || iNbV < 0 || (iNbU > 0 && !iCutsU) || (iNbV > 0 && !iCutsV)) return QorNepDiag::NullArgument;
-  for (int i = 0; i < iNbU; ++i)
-    if (!(iCutsU[i] > 0.0 && iCutsU[i] < 1.0)) return QorNepDiag::InvalidValue;
-  for (int i = 0; i < iNbV; ++i)
-    if (!(iCutsV[i] > 0.0 && iCutsV[i] < 1.0)) return QorNepDiag::InvalidValue;
-  if (iNbU == 0 && iNbV == 0) {
-    delete _Cuts;
-    _Cuts = nullptr;
+  try {
+    if (iNbU < 0 || iNbV < 0 || (iNbU > 0 && !iCutsU) || (iNbV > 0 && !iCutsV)) return QorNepDiag::NullArgument;
+    for (int i = 0; i < iNbU; ++i)
+      if (!(iCutsU[i] > 0.0 && iCutsU[i] < 1.0)) return QorNepDiag::InvalidValue;
+    for (int i = 0; i < iNbV; ++i)
+      if (!(iCutsV[i] > 0.0 && iCutsV[i] < 1.0)) return QorNepDiag::InvalidValue;
+    if (iNbU == 0 && iNbV == 0) {
+      delete _Cuts;
+      _Cuts = nullptr;
+      return QorNepDiag::Success;
+    }
+    if (!_Cuts) _Cuts = new (std::nothrow) LocalCuts;
+    if (!_Cuts) return QorNepDiag::NullObject;
+    _Cuts->_U.assign(iCutsU, iCutsU + iNbU);
+    _Cuts->_V.assign(iCutsV, iCutsV + iNbV);
     return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return QorNepDiag::NullObject;
   }
-  if (!_Cuts) _Cuts = new (std::nothrow) LocalCuts;
-  if (!_Cuts) return QorNepDiag::NullObject;
-  _Cuts->_U.assign(iCutsU, iCutsU + iNbU);
-  _Cuts->_V.assign(iCutsV, iCutsV + iNbV);
-  return QorNepDiag::Success;
 }
 
 QorListPtrQorNepEdge* QorNepFace::GetEdges() const { return const_cast<QorListPtrQorNepEdge*>(&_Edges); }
 
 int QorNepFace::GetEdgesList(QorListPtrQorNepEdge& oEdges) const {
-  oEdges = _Edges;
-  return oEdges.Size();
+  try {
+    oEdges = _Edges;
+    return oEdges.Size();
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return 0;
+  }
 }
 
 QorNepEdge* QorNepFace::GetNextEdge(const QorNepEdge* iEdge) const {

@@ -1,6 +1,7 @@
 // Details: offsets added to level points, held per cell and level.
 #include "QorNepMultiRes.h"
 
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -127,7 +128,11 @@ QorNepLevelDetailStore* QorNepMultiRes::DetailLevelForWrite(QorNepCell* iCell, i
   if (!iCell->_Details) iCell->_Details = new (std::nothrow) QorNepCellDetails;
   if (!iCell->_Details) return nullptr;
   auto& levels = iCell->_Details->_Levels;
-  if (static_cast<int>(levels.size()) <= iLevel) levels.resize(static_cast<std::size_t>(iLevel) + 1);
+  try {
+    if (static_cast<int>(levels.size()) <= iLevel) levels.resize(static_cast<std::size_t>(iLevel) + 1);
+  } catch (...) {
+    return nullptr;
+  }
   if (!levels[static_cast<std::size_t>(iLevel)])
     levels[static_cast<std::size_t>(iLevel)].reset(new (std::nothrow) QorNepLevelDetailStore);
   return levels[static_cast<std::size_t>(iLevel)].get();
@@ -215,19 +220,24 @@ int QorNepMultiRes::WriteDetail(QorNepCell* iCell, int iLevel, int iSlot, const 
   if (found != store->_BySlot.end()) {
     node = found->second;
   } else {
-    store->_Owned.emplace_back(new (std::nothrow) QorNepDetailNode);
-    node = store->_Owned.back().get();
-    if (!node) {
-      store->_Owned.pop_back();
+    std::unique_ptr<QorNepDetailNode> fresh(new (std::nothrow) QorNepDetailNode);
+    if (!fresh) return static_cast<int>(QorNepDiag::NullObject);
+    // Room in both tables first, so that a shortage of memory leaves the
+    // store as it was.
+    try {
+      if (store->_Owned.size() == store->_Owned.capacity()) store->_Owned.reserve(2 * store->_Owned.size() + 4);
+      store->_BySlot.emplace(iSlot, fresh.get());
+    } catch (...) {
       return static_cast<int>(QorNepDiag::NullObject);
     }
+    node = fresh.get();
+    store->_Owned.push_back(std::move(fresh));
     node->_Slot = iSlot;
     SlotAddress(iCell, iLevel, iSlot, node->_I, node->_J, node->_Daughter);
     if (store->_Last) store->_Last->_Next = node;
     else store->_First = node;
     store->_Last = node;
     ++store->_Count;
-    store->_BySlot[iSlot] = node;
     iAdd = false;
   }
   for (int c = 0; c < 3; ++c) node->_Vector[c] = iAdd ? node->_Vector[c] + iVector[c] : iVector[c];

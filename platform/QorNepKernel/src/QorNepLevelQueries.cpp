@@ -13,61 +13,86 @@ QorNepMeshImpl* MeshOf(const QorNepCell* iCell) { return QorNepMeshImpl::From(iC
 }  // namespace
 
 const double* QorNepVertex::GetPoint(int iLevel, int /*iMode*/) const {
-  if (!_Mesh || !LevelInRange(iLevel)) return nullptr;
-  if (iLevel == 0) return _Coords;
-  QorNepMultiRes::Prepare(_Mesh);
-  if (!QorNepMultiRes::EnsureVertex(const_cast<QorNepVertex*>(this), iLevel)) return nullptr;
-  return QorNepMultiRes::VertexPoint(this, iLevel);
+  try {
+    if (!_Mesh || !LevelInRange(iLevel)) return nullptr;
+    if (iLevel == 0) return _Coords;
+    QorNepMultiRes::Prepare(_Mesh);
+    if (!QorNepMultiRes::EnsureVertex(const_cast<QorNepVertex*>(this), iLevel)) return nullptr;
+    return QorNepMultiRes::VertexPoint(this, iLevel);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return nullptr;
+  }
 }
 
 const double* QorNepEdge::GetPoint(int iIndex, int iLevel) const {
-  if (!_Mesh || !LevelInRange(iLevel) || iIndex < 0 || iIndex > (1 << iLevel)) return nullptr;
-  QorNepMultiRes::Prepare(_Mesh);
-  QorNepEdge* self = const_cast<QorNepEdge*>(this);
-  if (iLevel > 0) {
-    const bool ends = iIndex == 0 || iIndex == (1 << iLevel);
-    const bool ready = ends ? QorNepMultiRes::EnsureVertex(iIndex == 0 ? _Start : _End, iLevel)
-                            : QorNepMultiRes::EnsureEdge(self, iLevel);
-    if (!ready) return nullptr;
+  try {
+    if (!_Mesh || !LevelInRange(iLevel) || iIndex < 0 || iIndex > (1 << iLevel)) return nullptr;
+    QorNepMultiRes::Prepare(_Mesh);
+    QorNepEdge* self = const_cast<QorNepEdge*>(this);
+    if (iLevel > 0) {
+      const bool ends = iIndex == 0 || iIndex == (1 << iLevel);
+      const bool ready = ends ? QorNepMultiRes::EnsureVertex(iIndex == 0 ? _Start : _End, iLevel)
+                              : QorNepMultiRes::EnsureEdge(self, iLevel);
+      if (!ready) return nullptr;
+    }
+    return QorNepMultiRes::EdgePoint(this, iIndex, iLevel);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return nullptr;
   }
-  return QorNepMultiRes::EdgePoint(this, iIndex, iLevel);
 }
 
 const double* QorNepEdge::GetPointsAtLevel(int iLevel) const {
-  if (!_Mesh || iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
-  QorNepMultiRes::Prepare(_Mesh);
-  if (!QorNepMultiRes::EnsureEdge(const_cast<QorNepEdge*>(this), iLevel)) return nullptr;
-  return QorNepMultiRes::ConstTable(this, iLevel);
+  try {
+    if (!_Mesh || iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
+    QorNepMultiRes::Prepare(_Mesh);
+    if (!QorNepMultiRes::EnsureEdge(const_cast<QorNepEdge*>(this), iLevel)) return nullptr;
+    return QorNepMultiRes::ConstTable(this, iLevel);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return nullptr;
+  }
 }
 
 const double* QorNepFace::GetPoint(int iU, int iV, int iLevel, int iDaughter) const {
-  if (!_Mesh || !LevelInRange(iLevel)) return nullptr;
-  const int n = GetNbEdges();
-  if (n != 3 && n != 4) return nullptr;
-  QorNepMultiRes::Prepare(_Mesh);
-  QorNepFace* self = const_cast<QorNepFace*>(this);
-  if (n == 4) {
-    const int size = 1 << iLevel;
-    if (iU < 0 || iV < 0 || iU > size || iV > size) return nullptr;
-    if (iLevel > 0 && !QorNepMultiRes::EnsureFaceGrid(self, iLevel)) return nullptr;
-    return QorNepMultiRes::QuadPoint(this, iLevel, iU, iV);
+  try {
+    if (!_Mesh || !LevelInRange(iLevel)) return nullptr;
+    const int n = GetNbEdges();
+    if (n != 3 && n != 4) return nullptr;
+    QorNepMultiRes::Prepare(_Mesh);
+    QorNepFace* self = const_cast<QorNepFace*>(this);
+    if (n == 4) {
+      const int size = 1 << iLevel;
+      if (iU < 0 || iV < 0 || iU > size || iV > size) return nullptr;
+      if (iLevel > 0 && !QorNepMultiRes::EnsureFaceGrid(self, iLevel)) return nullptr;
+      return QorNepMultiRes::QuadPoint(this, iLevel, iU, iV);
+    }
+    if (iLevel < 1 || iDaughter < 1 || iDaughter > 3) return nullptr;
+    const int h = 1 << (iLevel - 1);
+    if (iU < 0 || iV < 0 || iU > h || iV > h) return nullptr;
+    if (!QorNepMultiRes::EnsureFaceGrid(self, iLevel)) return nullptr;
+    int son = 0, a = 0, b = 0;
+    QorNepMultiRes::TriangleToCorner(iDaughter, iU, iV, h, son, a, b);
+    return QorNepMultiRes::SonPoint(this, iLevel, son, a, b);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return nullptr;
   }
-  if (iLevel < 1 || iDaughter < 1 || iDaughter > 3) return nullptr;
-  const int h = 1 << (iLevel - 1);
-  if (iU < 0 || iV < 0 || iU > h || iV > h) return nullptr;
-  if (!QorNepMultiRes::EnsureFaceGrid(self, iLevel)) return nullptr;
-  int son = 0, a = 0, b = 0;
-  QorNepMultiRes::TriangleToCorner(iDaughter, iU, iV, h, son, a, b);
-  return QorNepMultiRes::SonPoint(this, iLevel, son, a, b);
 }
 
 const double* QorNepFace::GetPointsAtLevel(int iLevel) const {
-  if (!_Mesh || iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
-  const int n = GetNbEdges();
-  if (n != 3 && n != 4) return nullptr;
-  QorNepMultiRes::Prepare(_Mesh);
-  if (!QorNepMultiRes::EnsureFace(const_cast<QorNepFace*>(this), iLevel)) return nullptr;
-  return QorNepMultiRes::ConstTable(this, iLevel);
+  try {
+    if (!_Mesh || iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
+    const int n = GetNbEdges();
+    if (n != 3 && n != 4) return nullptr;
+    QorNepMultiRes::Prepare(_Mesh);
+    if (!QorNepMultiRes::EnsureFace(const_cast<QorNepFace*>(this), iLevel)) return nullptr;
+    return QorNepMultiRes::ConstTable(this, iLevel);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return nullptr;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -89,7 +114,7 @@ struct RingPoints {
 QorNepDiag VertexRing(const QorNepVertex* iVertex, int iLevel, int iFirst, RingPoints& oRing) {
   QorNepVertexRing* ring = QorNepMultiRes::Ring(iVertex);
   if (!ring || !ring->_Manifold) return QorNepDiag::Failed;
-  const int n = ring->_Ordered.Size();
+  const int n = ring->_NbSurfaceEdges;
   const int nbFaces = ring->_Faces.Size();
   if (n == 0 || nbFaces == 0) return QorNepDiag::Failed;
   if (iLevel > 0) {
@@ -285,51 +310,71 @@ QorNepDiag FaceRing(const QorNepFace* iFace, int iLevel, int iU, int iV, int iDa
 }  // namespace
 
 QorNepDiag QorNepVertex::GetOneRingOfPoints(QorNepOneRing& ioRing, int iLevel) const {
-  if (!_Mesh) return QorNepDiag::NoMesh;
-  if (!LevelInRange(iLevel)) return QorNepDiag::InvalidLevel;
-  QorNepMultiRes::Prepare(_Mesh);
-  RingPoints ring;
-  const QorNepDiag diag = VertexRing(this, iLevel, 0, ring);
-  if (diag != QorNepDiag::Success) return diag;
-  return Deliver(ring, ioRing);
+  try {
+    if (!_Mesh) return QorNepDiag::NoMesh;
+    if (!LevelInRange(iLevel)) return QorNepDiag::InvalidLevel;
+    QorNepMultiRes::Prepare(_Mesh);
+    RingPoints ring;
+    const QorNepDiag diag = VertexRing(this, iLevel, 0, ring);
+    if (diag != QorNepDiag::Success) return diag;
+    return Deliver(ring, ioRing);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return QorNepDiag::NullObject;
+  }
 }
 
 QorNepDiag QorNepVertex::GetOneRingOfPoints(double*& oEdgePoints, int& oNbEdgePoints, double*& oFacePoints,
                                             int& oNbFacePoints, int iLevel, int /*iMode*/) const {
-  oEdgePoints = oFacePoints = nullptr;
-  oNbEdgePoints = oNbFacePoints = 0;
-  QorNepOneRing ring;
-  const QorNepDiag diag = GetOneRingOfPoints(ring, iLevel);
-  if (diag != QorNepDiag::Success) return diag;
-  oEdgePoints = ring._EdgePoints;
-  oFacePoints = ring._FacePoints;
-  oNbEdgePoints = ring._NbEdgePoints;
-  oNbFacePoints = ring._NbFacePoints;
-  return QorNepDiag::Success;
+  try {
+    oEdgePoints = oFacePoints = nullptr;
+    oNbEdgePoints = oNbFacePoints = 0;
+    QorNepOneRing ring;
+    const QorNepDiag diag = GetOneRingOfPoints(ring, iLevel);
+    if (diag != QorNepDiag::Success) return diag;
+    oEdgePoints = ring._EdgePoints;
+    oFacePoints = ring._FacePoints;
+    oNbEdgePoints = ring._NbEdgePoints;
+    oNbFacePoints = ring._NbFacePoints;
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return QorNepDiag::NullObject;
+  }
 }
 
 QorNepDiag QorNepFace::GetOneRingOfPoints(QorNepOneRing& ioRing, int iLevel, int iU, int iV, int iDaughter) const {
-  if (!_Mesh) return QorNepDiag::NoMesh;
-  RingPoints ring;
-  const QorNepDiag diag = FaceRing(this, iLevel, iU, iV, iDaughter, ring);
-  if (diag != QorNepDiag::Success) return diag;
-  return Deliver(ring, ioRing);
+  try {
+    if (!_Mesh) return QorNepDiag::NoMesh;
+    RingPoints ring;
+    const QorNepDiag diag = FaceRing(this, iLevel, iU, iV, iDaughter, ring);
+    if (diag != QorNepDiag::Success) return diag;
+    return Deliver(ring, ioRing);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return QorNepDiag::NullObject;
+  }
 }
 
 QorNepDiag QorNepFace::GetOneRingOfPoints(double*& ioEdgePoints, int& ioNbEdgePoints, double*& ioFacePoints,
                                           int& ioNbFacePoints, int iLevel, int iU, int iV, int iDaughter,
                                           int /*iMode*/) const {
-  if (!_Mesh) return QorNepDiag::NoMesh;
-  if (!ioEdgePoints || !ioFacePoints) return QorNepDiag::NullArgument;
-  RingPoints ring;
-  const QorNepDiag diag = FaceRing(this, iLevel, iU, iV, iDaughter, ring);
-  if (diag != QorNepDiag::Success) return diag;
-  if (ring.NbEdge() > ioNbEdgePoints || ring.NbFace() > ioNbFacePoints) return QorNepDiag::InvalidListSize;
-  std::memcpy(ioEdgePoints, ring._Edge.data(), sizeof(double) * ring._Edge.size());
-  std::memcpy(ioFacePoints, ring._Face.data(), sizeof(double) * ring._Face.size());
-  ioNbEdgePoints = ring.NbEdge();
-  ioNbFacePoints = ring.NbFace();
-  return QorNepDiag::Success;
+  try {
+    if (!_Mesh) return QorNepDiag::NoMesh;
+    if (!ioEdgePoints || !ioFacePoints) return QorNepDiag::NullArgument;
+    RingPoints ring;
+    const QorNepDiag diag = FaceRing(this, iLevel, iU, iV, iDaughter, ring);
+    if (diag != QorNepDiag::Success) return diag;
+    if (ring.NbEdge() > ioNbEdgePoints || ring.NbFace() > ioNbFacePoints) return QorNepDiag::InvalidListSize;
+    std::memcpy(ioEdgePoints, ring._Edge.data(), sizeof(double) * ring._Edge.size());
+    std::memcpy(ioFacePoints, ring._Face.data(), sizeof(double) * ring._Face.size());
+    ioNbEdgePoints = ring.NbEdge();
+    ioNbFacePoints = ring.NbFace();
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return QorNepDiag::NullObject;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -68,64 +68,94 @@ void QorNepMeshImpl::KillVertex(QorNepVertex* iVertex) {
 }
 
 QorNepDiag QorNepMeshImpl::RemoveFace(QorNepFace*& ioFace) {
-  QorNepFace* face = ioFace;
-  if (!face) return Fail(QorNepDiag::NullInputFace);
-  if (!OwnsLive(face)) return Fail(QorNepDiag::CellOfOtherMesh);
-  if (const int position = FindInList(_FaceList, face)) _FaceList[position] = nullptr;
-  DetachFace(face);
-  KillFace(face);
-  ioFace = nullptr;
-  _Diag = QorNepDiag::Success;
-  return QorNepDiag::Success;
+  try {
+    QorNepFace* face = ioFace;
+    if (!face) return Fail(QorNepDiag::NullInputFace);
+    if (!OwnsLive(face)) return Fail(QorNepDiag::CellOfOtherMesh);
+    ClearFromList(_FaceList, face);
+    DetachFace(face);
+    KillFace(face);
+    ioFace = nullptr;
+    _Diag = QorNepDiag::Success;
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
+  }
 }
 
 QorNepDiag QorNepMeshImpl::RemoveFace(int iPosition) {
-  if (iPosition < 1 || iPosition > _FaceList.Size()) return Fail(QorNepDiag::IndexOutOfRange);
-  QorNepFace* face = _FaceList[iPosition];
-  if (!face) return Fail(QorNepDiag::NullFace);
-  return RemoveFace(face);
+  try {
+    if (iPosition < 1 || iPosition > _FaceList.Size()) return Fail(QorNepDiag::IndexOutOfRange);
+    QorNepFace* face = _FaceList[iPosition];
+    if (!face) return Fail(QorNepDiag::NullFace);
+    return RemoveFace(face);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
+  }
 }
 
 QorNepDiag QorNepMeshImpl::RemoveEdge(QorNepEdge*& ioEdge) {
-  QorNepEdge* edge = ioEdge;
-  if (!edge) return Fail(QorNepDiag::NullInputEdge);
-  if (!OwnsLive(edge)) return Fail(QorNepDiag::CellOfOtherMesh);
-  while (QorNepFace* face = edge->_Faces[1] ? edge->_Faces[1] : edge->_Faces[0]) RemoveFace(face);
-  if (const int position = FindInList(_EdgeList, edge)) _EdgeList[position] = nullptr;
-  DetachEdge(edge);
-  KillEdge(edge);
-  ioEdge = nullptr;
-  _Diag = QorNepDiag::Success;
-  return QorNepDiag::Success;
+  try {
+    QorNepEdge* edge = ioEdge;
+    if (!edge) return Fail(QorNepDiag::NullInputEdge);
+    if (!OwnsLive(edge)) return Fail(QorNepDiag::CellOfOtherMesh);
+    while (QorNepFace* face = edge->_Faces[1] ? edge->_Faces[1] : edge->_Faces[0]) RemoveFace(face);
+    ClearFromList(_EdgeList, edge);
+    DetachEdge(edge);
+    KillEdge(edge);
+    ioEdge = nullptr;
+    _Diag = QorNepDiag::Success;
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
+  }
 }
 
 QorNepDiag QorNepMeshImpl::RemoveEdge(int iPosition) {
-  if (iPosition < 1 || iPosition > _EdgeList.Size()) return Fail(QorNepDiag::IndexOutOfRange);
-  QorNepEdge* edge = _EdgeList[iPosition];
-  if (!edge) return Fail(QorNepDiag::NullEdge);
-  return RemoveEdge(edge);
+  try {
+    if (iPosition < 1 || iPosition > _EdgeList.Size()) return Fail(QorNepDiag::IndexOutOfRange);
+    QorNepEdge* edge = _EdgeList[iPosition];
+    if (!edge) return Fail(QorNepDiag::NullEdge);
+    return RemoveEdge(edge);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
+  }
 }
 
 QorNepDiag QorNepMeshImpl::RemoveVertex(QorNepVertex*& ioVertex) {
-  QorNepVertex* vertex = ioVertex;
-  if (!vertex) return Fail(QorNepDiag::NullInputVertex);
-  if (!OwnsLive(vertex)) return Fail(QorNepDiag::CellOfOtherMesh);
-  while (vertex->_Edges.Size() > 0) {
-    QorNepEdge* edge = vertex->_Edges[vertex->_Edges.Size()];
-    RemoveEdge(edge);
+  try {
+    QorNepVertex* vertex = ioVertex;
+    if (!vertex) return Fail(QorNepDiag::NullInputVertex);
+    if (!OwnsLive(vertex)) return Fail(QorNepDiag::CellOfOtherMesh);
+    while (vertex->_Edges.Size() > 0) {
+      QorNepEdge* edge = vertex->_Edges[vertex->_Edges.Size()];
+      RemoveEdge(edge);
+    }
+    ClearFromList(_VertexList, vertex);
+    KillVertex(vertex);
+    ioVertex = nullptr;
+    _Diag = QorNepDiag::Success;
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
   }
-  if (const int position = FindInList(_VertexList, vertex)) _VertexList[position] = nullptr;
-  KillVertex(vertex);
-  ioVertex = nullptr;
-  _Diag = QorNepDiag::Success;
-  return QorNepDiag::Success;
 }
 
 QorNepDiag QorNepMeshImpl::RemoveVertex(int iPosition) {
-  if (iPosition < 1 || iPosition > _VertexList.Size()) return Fail(QorNepDiag::IndexOutOfRange);
-  QorNepVertex* vertex = _VertexList[iPosition];
-  if (!vertex) return Fail(QorNepDiag::NullVertex);
-  return RemoveVertex(vertex);
+  try {
+    if (iPosition < 1 || iPosition > _VertexList.Size()) return Fail(QorNepDiag::IndexOutOfRange);
+    QorNepVertex* vertex = _VertexList[iPosition];
+    if (!vertex) return Fail(QorNepDiag::NullVertex);
+    return RemoveVertex(vertex);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -151,107 +181,117 @@ void CollectFaces(const QorNepVertex* iVertex, std::vector<QorNepFace*>& oFaces)
 }  // namespace
 
 QorNepDiag QorNepMeshImpl::MergeVertices(QorNepVertex* iKept, QorNepVertex* iOther, double iRatio) {
-  if (!iKept || !iOther) return Fail(QorNepDiag::NullInputVertex);
-  if (iKept == iOther) return Fail(QorNepDiag::SameCellTwice);
-  if (!OwnsLive(iKept) || !OwnsLive(iOther)) return Fail(QorNepDiag::CellOfOtherMesh);
-  if (GetEdge(iKept, iOther)) return Fail(QorNepDiag::IncompatibleTopology);
-  std::vector<QorNepFace*> faces;
-  CollectFaces(iOther, faces);
-  // A face holding both would visit the merged vertex twice.
-  for (QorNepFace* face : faces)
-    if (face->GetVertexIndex(iKept)) return Fail(QorNepDiag::IncompatibleTopology);
+  try {
+    if (!iKept || !iOther) return Fail(QorNepDiag::NullInputVertex);
+    if (iKept == iOther) return Fail(QorNepDiag::SameCellTwice);
+    if (!OwnsLive(iKept) || !OwnsLive(iOther)) return Fail(QorNepDiag::CellOfOtherMesh);
+    if (GetEdge(iKept, iOther)) return Fail(QorNepDiag::IncompatibleTopology);
+    std::vector<QorNepFace*> faces;
+    CollectFaces(iOther, faces);
+    // A face holding both would visit the merged vertex twice.
+    for (QorNepFace* face : faces)
+      if (face->GetVertexIndex(iKept)) return Fail(QorNepDiag::IncompatibleTopology);
 
-  double merged[3];
-  for (int c = 0; c < 3; ++c) merged[c] = (1.0 - iRatio) * iKept->_Coords[c] + iRatio * iOther->_Coords[c];
-  NoteStaleAroundVertex(iOther);
-  for (QorNepFace* face : faces) {
-    const int corner = face->GetVertexIndex(iOther);
-    if (corner) face->_Vertices[corner] = iKept;
-    LogChange(face);
+    double merged[3];
+    for (int c = 0; c < 3; ++c) merged[c] = (1.0 - iRatio) * iKept->_Coords[c] + iRatio * iOther->_Coords[c];
+    NoteStaleAroundVertex(iOther);
+    for (QorNepFace* face : faces) {
+      const int corner = face->GetVertexIndex(iOther);
+      if (corner) face->_Vertices[corner] = iKept;
+      LogChange(face);
+    }
+    for (int i = 1; i <= iOther->_Edges.Size(); ++i) {
+      QorNepEdge* edge = iOther->_Edges[i];
+      LogChange(edge);
+      if (edge->_Start == iOther) edge->_Start = iKept;
+      if (edge->_End == iOther) edge->_End = iKept;
+      iKept->_Edges.Append(edge);
+      ForgetVertexRing(edge->GetOtherVertex(iKept));
+    }
+    iOther->_Edges.RemoveAll();
+    ForgetVertexRing(iKept);
+    ForgetVertexRing(iOther);
+    iKept->SetCoordinates(merged);
+    NoteStaleAroundVertex(iKept);
+    QorNepVertex* doomed = iOther;
+    RemoveVertex(doomed);
+    _Diag = QorNepDiag::Success;
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
   }
-  for (int i = 1; i <= iOther->_Edges.Size(); ++i) {
-    QorNepEdge* edge = iOther->_Edges[i];
-    LogChange(edge);
-    if (edge->_Start == iOther) edge->_Start = iKept;
-    if (edge->_End == iOther) edge->_End = iKept;
-    iKept->_Edges.Append(edge);
-    ForgetVertexRing(edge->GetOtherVertex(iKept));
-  }
-  iOther->_Edges.RemoveAll();
-  ForgetVertexRing(iKept);
-  ForgetVertexRing(iOther);
-  iKept->SetCoordinates(merged);
-  NoteStaleAroundVertex(iKept);
-  QorNepVertex* doomed = iOther;
-  RemoveVertex(doomed);
-  _Diag = QorNepDiag::Success;
-  return QorNepDiag::Success;
 }
 
 QorNepDiag QorNepMeshImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, double iRatio) {
-  if (!iKept || !iOther) return Fail(QorNepDiag::NullInputEdge);
-  if (iKept == iOther) return Fail(QorNepDiag::SameCellTwice);
-  if (!OwnsLive(iKept) || !OwnsLive(iOther)) return Fail(QorNepDiag::CellOfOtherMesh);
-  if (iKept->_Faces[1] || iOther->_Faces[1]) return Fail(QorNepDiag::EdgeNotFree);
+  try {
+    if (!iKept || !iOther) return Fail(QorNepDiag::NullInputEdge);
+    if (iKept == iOther) return Fail(QorNepDiag::SameCellTwice);
+    if (!OwnsLive(iKept) || !OwnsLive(iOther)) return Fail(QorNepDiag::CellOfOtherMesh);
+    if (iKept->_Faces[1] || iOther->_Faces[1]) return Fail(QorNepDiag::EdgeNotFree);
 
-  // Ends as seen going round each edge's face: the start of one meets the
-  // end of the other.
-  QorNepVertex* a = iKept->GetStartVertex(iKept->_Faces[0]);
-  QorNepVertex* b = iKept->GetEndVertex(iKept->_Faces[0]);
-  QorNepVertex* c = iOther->GetStartVertex(iOther->_Faces[0]);
-  QorNepVertex* d = iOther->GetEndVertex(iOther->_Faces[0]);
-  if (!a || !b || !c || !d) return Fail(QorNepDiag::NullVertex);
-  if ((a == c && a != d) || (b == d && b != c)) return Fail(QorNepDiag::IncompatibleTopology);
+    // Ends as seen going round each edge's face: the start of one meets the
+    // end of the other.
+    QorNepVertex* a = iKept->GetStartVertex(iKept->_Faces[0]);
+    QorNepVertex* b = iKept->GetEndVertex(iKept->_Faces[0]);
+    QorNepVertex* c = iOther->GetStartVertex(iOther->_Faces[0]);
+    QorNepVertex* d = iOther->GetEndVertex(iOther->_Faces[0]);
+    if (!a || !b || !c || !d) return Fail(QorNepDiag::NullVertex);
+    if ((a == c && a != d) || (b == d && b != c)) return Fail(QorNepDiag::IncompatibleTopology);
 
-  // Refuse before changing anything.
-  auto mergeable = [&](QorNepVertex* iKeep, QorNepVertex* iGone) {
-    if (iKeep == iGone) return true;
-    for (int i = 1; i <= iGone->_Edges.Size(); ++i) {
-      QorNepEdge* edge = iGone->_Edges[i];
-      if (edge != iOther && edge->GetOtherVertex(iGone) == iKeep) return false;
+    // Refuse before changing anything.
+    auto mergeable = [&](QorNepVertex* iKeep, QorNepVertex* iGone) {
+      if (iKeep == iGone) return true;
+      for (int i = 1; i <= iGone->_Edges.Size(); ++i) {
+        QorNepEdge* edge = iGone->_Edges[i];
+        if (edge != iOther && edge->GetOtherVertex(iGone) == iKeep) return false;
+      }
+      std::vector<QorNepFace*> faces;
+      CollectFaces(iGone, faces);
+      for (QorNepFace* face : faces)
+        if (face != iOther->_Faces[0] && face->GetVertexIndex(iKeep)) return false;
+      return true;
+    };
+    if (!mergeable(a, d) || !mergeable(b, c)) return Fail(QorNepDiag::IncompatibleTopology);
+
+    // Detach the other edge from its face and its vertices first, so that the
+    // vertex merges see no edge between the pairs.
+    QorNepFace* otherFace = iOther->_Faces[0];
+    const int otherSide = iOther->_Sides[0];
+    iOther->_Faces[0] = nullptr;
+    iOther->_Sides[0] = 0;
+    DetachEdge(iOther);
+    ClearFromList(_EdgeList, iOther);
+    KillEdge(iOther);
+
+    QorNepDiag diag = QorNepDiag::Success;
+    if (a != d) diag = MergeVertices(a, d, iRatio);
+    if (diag == QorNepDiag::Success && b != c) diag = MergeVertices(b, c, iRatio);
+    if (diag != QorNepDiag::Success) return Fail(diag);
+
+    LogChange(iKept);
+    if (otherFace) {
+      LogChange(otherFace);
+      otherFace->_Edges[otherSide] = iKept;
+      if (iKept->_Faces[0]) {
+        iKept->_Faces[1] = otherFace;
+        iKept->_Sides[1] = otherSide;
+      } else {
+        iKept->_Faces[0] = otherFace;
+        iKept->_Sides[0] = otherSide;
+        AlignEdgeWithFirstFace(iKept);
+      }
     }
-    std::vector<QorNepFace*> faces;
-    CollectFaces(iGone, faces);
-    for (QorNepFace* face : faces)
-      if (face != iOther->_Faces[0] && face->GetVertexIndex(iKeep)) return false;
-    return true;
-  };
-  if (!mergeable(a, d) || !mergeable(b, c)) return Fail(QorNepDiag::IncompatibleTopology);
-
-  // Detach the other edge from its face and its vertices first, so that the
-  // vertex merges see no edge between the pairs.
-  QorNepFace* otherFace = iOther->_Faces[0];
-  const int otherSide = iOther->_Sides[0];
-  iOther->_Faces[0] = nullptr;
-  iOther->_Sides[0] = 0;
-  DetachEdge(iOther);
-  if (const int position = FindInList(_EdgeList, iOther)) _EdgeList[position] = nullptr;
-  KillEdge(iOther);
-
-  QorNepDiag diag = QorNepDiag::Success;
-  if (a != d) diag = MergeVertices(a, d, iRatio);
-  if (diag == QorNepDiag::Success && b != c) diag = MergeVertices(b, c, iRatio);
-  if (diag != QorNepDiag::Success) return Fail(diag);
-
-  LogChange(iKept);
-  if (otherFace) {
-    LogChange(otherFace);
-    otherFace->_Edges[otherSide] = iKept;
-    if (iKept->_Faces[0]) {
-      iKept->_Faces[1] = otherFace;
-      iKept->_Sides[1] = otherSide;
-    } else {
-      iKept->_Faces[0] = otherFace;
-      iKept->_Sides[0] = otherSide;
-      AlignEdgeWithFirstFace(iKept);
-    }
+    ForgetVertexRing(iKept->_Start);
+    ForgetVertexRing(iKept->_End);
+    NoteStaleAroundVertex(iKept->_Start);
+    NoteStaleAroundVertex(iKept->_End);
+    _Diag = QorNepDiag::Success;
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
   }
-  ForgetVertexRing(iKept->_Start);
-  ForgetVertexRing(iKept->_End);
-  NoteStaleAroundVertex(iKept->_Start);
-  NoteStaleAroundVertex(iKept->_End);
-  _Diag = QorNepDiag::Success;
-  return QorNepDiag::Success;
 }
 
 // ---------------------------------------------------------------------------
@@ -293,32 +333,37 @@ void QorNepMeshImpl::ReverseFaceLoop(QorNepFace* iFace) {
 }
 
 QorNepDiag QorNepMeshImpl::ReverseOrientation(QorListPtrQorNepFace* iFaces, QorListPtrQorNepEdge* iEdges) {
-  const bool whole = !iFaces && !iEdges;
-  QorListPtrQorNepFace* faces = whole ? &_FaceList : iFaces;
-  std::unordered_set<QorNepFace*> reversed;
-  std::vector<QorNepEdge*> touched;
-  if (faces) {
-    for (int i = 1; i <= faces->Size(); ++i) {
-      QorNepFace* face = (*faces)[i];
-      if (!face || !OwnsLive(face) || !reversed.insert(face).second) continue;
-      ReverseFaceLoop(face);
-      for (int k = 1; k <= face->_Edges.Size(); ++k) touched.push_back(face->_Edges[k]);
-      for (int k = 1; k <= face->_Vertices.Size(); ++k) ForgetVertexRing(face->_Vertices[k]);
+  try {
+    const bool whole = !iFaces && !iEdges;
+    QorListPtrQorNepFace* faces = whole ? &_FaceList : iFaces;
+    std::unordered_set<QorNepFace*> reversed;
+    std::vector<QorNepEdge*> touched;
+    if (faces) {
+      for (int i = 1; i <= faces->Size(); ++i) {
+        QorNepFace* face = (*faces)[i];
+        if (!face || !OwnsLive(face) || !reversed.insert(face).second) continue;
+        ReverseFaceLoop(face);
+        for (int k = 1; k <= face->_Edges.Size(); ++k) touched.push_back(face->_Edges[k]);
+        for (int k = 1; k <= face->_Vertices.Size(); ++k) ForgetVertexRing(face->_Vertices[k]);
+      }
     }
+    if (iEdges)
+      for (int i = 1; i <= iEdges->Size(); ++i)
+        if (QorNepEdge* edge = (*iEdges)[i])
+          if (OwnsLive(edge)) touched.push_back(edge);
+    for (QorNepEdge* edge : touched) AlignEdgeWithFirstFace(edge);
+    // Positions are unchanged but the faces' tables are laid out anew.
+    if (whole || reversed.size() * 4 > static_cast<std::size_t>(_NbFaces)) {
+      NoteStaleAll();
+    } else {
+      for (QorNepFace* face : reversed) NoteStale(face, 1);
+    }
+    _Diag = QorNepDiag::Success;
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
   }
-  if (iEdges)
-    for (int i = 1; i <= iEdges->Size(); ++i)
-      if (QorNepEdge* edge = (*iEdges)[i])
-        if (OwnsLive(edge)) touched.push_back(edge);
-  for (QorNepEdge* edge : touched) AlignEdgeWithFirstFace(edge);
-  // Positions are unchanged but the faces' tables are laid out anew.
-  if (whole || reversed.size() * 4 > static_cast<std::size_t>(_NbFaces)) {
-    NoteStaleAll();
-  } else {
-    for (QorNepFace* face : reversed) NoteStale(face, 1);
-  }
-  _Diag = QorNepDiag::Success;
-  return QorNepDiag::Success;
 }
 
 // ---------------------------------------------------------------------------
@@ -341,56 +386,61 @@ void CopyDetails(const QorNepCell* iFrom, QorNepCell* iTo, bool iMirrorEdge) {
 }  // namespace
 
 QorNepDiag QorNepMeshImpl::AddFaces(QorListPtrQorNepFace& iFaces, QorListPtrQorNepFace* oNewFaces) {
-  std::unordered_map<const QorNepVertex*, QorNepVertex*> vertexCopies;
-  std::unordered_map<const QorNepEdge*, QorNepEdge*> edgeCopies;
-  std::vector<std::pair<const QorNepEdge*, QorNepEdge*>> newEdges;
-  for (int i = 1; i <= iFaces.Size(); ++i) {
-    const QorNepFace* face = iFaces[i];
-    if (!face) continue;
-    if (!face->_Mesh) return Fail(QorNepDiag::CellOfOtherMesh);
-    auto copyVertex = [&](const QorNepVertex* iSource) -> QorNepVertex* {
-      auto found = vertexCopies.find(iSource);
-      if (found != vertexCopies.end()) return found->second;
-      QorNepVertex* copy = CreateVertex(iSource->_Coords);
-      if (!copy) return nullptr;
-      copy->_Weight = iSource->_Weight;
-      CopyDetails(iSource, copy, false);
-      vertexCopies[iSource] = copy;
-      return copy;
-    };
-    QorListPtrQorNepEdge loop;
-    for (int k = 1; k <= face->_Edges.Size(); ++k) {
-      const QorNepEdge* edge = face->_Edges[k];
-      auto found = edgeCopies.find(edge);
-      QorNepEdge* copy = nullptr;
-      if (found != edgeCopies.end()) {
-        copy = found->second;
-      } else {
-        QorNepVertex* start = copyVertex(edge->_Start);
-        QorNepVertex* end = copyVertex(edge->_End);
-        if (!start || !end) return _Diag;
-        copy = CreateEdge(start, end);
-        if (!copy) return _Diag;
-        copy->_Sharpness = edge->_Sharpness;
-        copy->_Smoothing = edge->_Smoothing;
-        edgeCopies[edge] = copy;
-        newEdges.emplace_back(edge, copy);
+  try {
+    std::unordered_map<const QorNepVertex*, QorNepVertex*> vertexCopies;
+    std::unordered_map<const QorNepEdge*, QorNepEdge*> edgeCopies;
+    std::vector<std::pair<const QorNepEdge*, QorNepEdge*>> newEdges;
+    for (int i = 1; i <= iFaces.Size(); ++i) {
+      const QorNepFace* face = iFaces[i];
+      if (!face) continue;
+      if (!face->_Mesh) return Fail(QorNepDiag::CellOfOtherMesh);
+      auto copyVertex = [&](const QorNepVertex* iSource) -> QorNepVertex* {
+        auto found = vertexCopies.find(iSource);
+        if (found != vertexCopies.end()) return found->second;
+        QorNepVertex* copy = CreateVertex(iSource->_Coords);
+        if (!copy) return nullptr;
+        copy->_Weight = iSource->_Weight;
+        CopyDetails(iSource, copy, false);
+        vertexCopies[iSource] = copy;
+        return copy;
+      };
+      QorListPtrQorNepEdge loop;
+      for (int k = 1; k <= face->_Edges.Size(); ++k) {
+        const QorNepEdge* edge = face->_Edges[k];
+        auto found = edgeCopies.find(edge);
+        QorNepEdge* copy = nullptr;
+        if (found != edgeCopies.end()) {
+          copy = found->second;
+        } else {
+          QorNepVertex* start = copyVertex(edge->_Start);
+          QorNepVertex* end = copyVertex(edge->_End);
+          if (!start || !end) return _Diag;
+          copy = CreateEdge(start, end);
+          if (!copy) return _Diag;
+          copy->_Sharpness = edge->_Sharpness;
+          copy->_Smoothing = edge->_Smoothing;
+          edgeCopies[edge] = copy;
+          newEdges.emplace_back(edge, copy);
+        }
+        loop.Append(copy);
       }
-      loop.Append(copy);
+      QorNepFace* created = CreateFace(loop);
+      if (!created) return _Diag;
+      CopyDetails(face, created, false);
+      if (oNewFaces) oNewFaces->Append(created);
     }
-    QorNepFace* created = CreateFace(loop);
-    if (!created) return _Diag;
-    CopyDetails(face, created, false);
-    if (oNewFaces) oNewFaces->Append(created);
+    // The copy's first face is the first copied face using the edge: details
+    // go in along the copy's own orientation.
+    for (auto& pair : newEdges) {
+      const bool mirrored = vertexCopies[pair.first->_Start] != pair.second->_Start;
+      CopyDetails(pair.first, pair.second, mirrored);
+    }
+    _Diag = QorNepDiag::Success;
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
   }
-  // The copy's first face is the first copied face using the edge: details
-  // go in along the copy's own orientation.
-  for (auto& pair : newEdges) {
-    const bool mirrored = vertexCopies[pair.first->_Start] != pair.second->_Start;
-    CopyDetails(pair.first, pair.second, mirrored);
-  }
-  _Diag = QorNepDiag::Success;
-  return QorNepDiag::Success;
 }
 
 QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {

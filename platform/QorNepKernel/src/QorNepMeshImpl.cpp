@@ -39,7 +39,13 @@ QorNepMesh* QorNepCreateMesh(const QorNepMesh* iSource, int /*iFlag*/) {
   if (!iSource) return nullptr;
   QorNepMeshImpl* mesh = new (std::nothrow) QorNepMeshImpl();
   if (!mesh) return nullptr;
-  if (mesh->CopyFrom(*QorNepMeshImpl::From(iSource)) != QorNepDiag::Success) {
+  QorNepDiag diag = QorNepDiag::NullObject;
+  try {
+    diag = mesh->CopyFrom(*QorNepMeshImpl::From(iSource));
+  } catch (...) {
+    // The copy's tables could not be had: no half copy is handed out.
+  }
+  if (diag != QorNepDiag::Success) {
     mesh->Release();
     return nullptr;
   }
@@ -50,23 +56,43 @@ QorNepMesh* QorNepCreateMesh(const QorNepMesh* iSource, int /*iFlag*/) {
 // Creation
 
 QorNepVertex* QorNepMeshImpl::CreateVertex(const double* iXyz) {
-  if (!iXyz) {
-    Fail(QorNepDiag::NullArgument);
-    return nullptr;
-  }
-  QorNepVertex* vertex = _VertexPool.Create(this, iXyz, NextTag());
-  if (!vertex) {
+  try {
+    if (!iXyz) {
+      Fail(QorNepDiag::NullArgument);
+      return nullptr;
+    }
+    // Room everywhere the vertex goes, then the vertex and its tag, then the
+    // links, which allocate nothing: memory running out leaves the mesh as
+    // it was.
+    if (!_VertexList.MakeRoom(1) || !MakeRoomForCell(1)) {
+      Fail(QorNepDiag::NullObject);
+      return nullptr;
+    }
+    QorNepVertex* vertex = _VertexPool.Create(this, iXyz, NextTag());
+    if (!vertex) {
+      Fail(QorNepDiag::NullObject);
+      return nullptr;
+    }
+    try {
+      _VertexTags.Set(vertex->_Tag, vertex);
+    } catch (...) {
+      _VertexTags.Erase(vertex->_Tag, vertex);
+      vertex->_Mesh = nullptr;
+      Fail(QorNepDiag::NullObject);
+      return nullptr;
+    }
+    vertex->_Serial = NextSerial();
+    AppendToList(_VertexList, vertex);
+    LogChange(vertex);
+    QueueMaybeUnused(vertex);
+    ++_NbVertices;
+    _Diag = QorNepDiag::Success;
+    return vertex;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
     Fail(QorNepDiag::NullObject);
     return nullptr;
   }
-  vertex->_Serial = NextSerial();
-  vertex->_ListPosition = _VertexList.Append(vertex);
-  _VertexTags.Set(vertex->_Tag, vertex);
-  LogChange(vertex);
-  QueueMaybeUnused(vertex);
-  ++_NbVertices;
-  _Diag = QorNepDiag::Success;
-  return vertex;
 }
 
 QorNepVertex* QorNepMeshImpl::CreateVertex(const double* iX, const double* iY, const double* iZ) {
@@ -79,131 +105,165 @@ QorNepVertex* QorNepMeshImpl::CreateVertex(const double* iX, const double* iY, c
 }
 
 QorNepEdge* QorNepMeshImpl::CreateEdge(QorNepVertex* iStart, QorNepVertex* iEnd) {
-  if (!iStart || !iEnd) {
-    Fail(QorNepDiag::NullInputVertex);
-    return nullptr;
-  }
-  if (iStart == iEnd) {
-    Fail(QorNepDiag::SameCellTwice);
-    return nullptr;
-  }
-  if (!OwnsLive(iStart) || !OwnsLive(iEnd)) {
-    Fail(QorNepDiag::CellOfOtherMesh);
-    return nullptr;
-  }
-  QorNepEdge* edge = _EdgePool.Create(this, iStart, iEnd);
-  if (!edge) {
-    Fail(QorNepDiag::NullObject);
-    return nullptr;
-  }
-  iStart->_Edges.Append(edge);
-  iEnd->_Edges.Append(edge);
-  ForgetVertexRing(iStart);
-  ForgetVertexRing(iEnd);
-  edge->_Serial = NextSerial();
-  edge->_ListPosition = _EdgeList.Append(edge);
-  LogChange(edge);
-  LogChange(iStart);
-  LogChange(iEnd);
-  QueueMaybeUnused(edge);
-  ++_NbEdges;
-  _Diag = QorNepDiag::Success;
-  return edge;
-}
-
-QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
-  const int n = iLoop.Size();
-  if (n < 3) {
-    Fail(QorNepDiag::InvalidListSize);
-    return nullptr;
-  }
-  for (int k = 1; k <= n; ++k) {
-    QorNepEdge* edge = iLoop[k];
-    if (!edge) {
-      Fail(QorNepDiag::NullCellInList);
+  try {
+    if (!iStart || !iEnd) {
+      Fail(QorNepDiag::NullInputVertex);
       return nullptr;
     }
-    if (!OwnsLive(edge)) {
+    if (iStart == iEnd) {
+      Fail(QorNepDiag::SameCellTwice);
+      return nullptr;
+    }
+    if (!OwnsLive(iStart) || !OwnsLive(iEnd)) {
       Fail(QorNepDiag::CellOfOtherMesh);
       return nullptr;
     }
-    if (edge->_Faces[0] && edge->_Faces[1]) {
-      Fail(QorNepDiag::EdgeNotFree);
+    // Room first, so that linking the edge allocates nothing.
+    if (!iStart->_Edges.MakeRoom(1) || !iEnd->_Edges.MakeRoom(1) || !_EdgeList.MakeRoom(1) || !MakeRoomForCell(3)) {
+      Fail(QorNepDiag::NullObject);
       return nullptr;
     }
-  }
-
-  // Walk the chain from the vertex shared by the first and the last entry.
-  std::vector<QorNepVertex*> corners(static_cast<std::size_t>(n));
-  auto walk = [&](QorNepVertex* iFirst) {
-    QorNepVertex* current = iFirst;
-    for (int k = 1; k <= n; ++k) {
-      QorNepEdge* edge = iLoop[k];
-      QorNepVertex* next = edge->GetOtherVertex(current);
-      if (!next) return false;
-      corners[static_cast<std::size_t>(k - 1)] = current;
-      current = next;
+    QorNepEdge* edge = _EdgePool.Create(this, iStart, iEnd);
+    if (!edge) {
+      Fail(QorNepDiag::NullObject);
+      return nullptr;
     }
-    return current == iFirst;
-  };
-  QorNepEdge* first = iLoop[1];
-  QorNepEdge* last = iLoop[n];
-  bool closed = false;
-  if (first->_Start == last->_Start || first->_Start == last->_End) closed = walk(first->_Start);
-  if (!closed && (first->_End == last->_Start || first->_End == last->_End)) closed = walk(first->_End);
-  if (!closed) {
-    Fail(QorNepDiag::IncompatibleTopology);
-    return nullptr;
-  }
-  // A simple loop: no corner and no edge twice.
-  {
-    const unsigned int mark = NewMark();
-    for (int k = 1; k <= n; ++k) {
-      QorNepCell* corner = corners[static_cast<std::size_t>(k - 1)];
-      QorNepCell* edge = iLoop[k];
-      if (corner->_Mark == mark || edge->_Mark == mark) {
-        Fail(QorNepDiag::IncompatibleTopology);
-        return nullptr;
-      }
-      corner->_Mark = mark;
-      edge->_Mark = mark;
-    }
-  }
-
-  QorNepFace* face = _FacePool.Create(this, NextTag());
-  if (!face) {
+    iStart->_Edges.Append(edge);
+    iEnd->_Edges.Append(edge);
+    ForgetVertexRing(iStart);
+    ForgetVertexRing(iEnd);
+    edge->_Serial = NextSerial();
+    AppendToList(_EdgeList, edge);
+    LogChange(edge);
+    LogChange(iStart);
+    LogChange(iEnd);
+    QueueMaybeUnused(edge);
+    ++_NbEdges;
+    _Diag = QorNepDiag::Success;
+    return edge;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
     Fail(QorNepDiag::NullObject);
     return nullptr;
   }
-  face->_Edges.Reserve(n);
-  face->_Vertices.Reserve(n);
-  for (int k = 1; k <= n; ++k) {
-    face->_Edges.Append(iLoop[k]);
-    face->_Vertices.Append(corners[static_cast<std::size_t>(k - 1)]);
-  }
-  for (int k = 1; k <= n; ++k) {
-    QorNepEdge* edge = iLoop[k];
-    LogChange(edge);
-    if (!edge->_Faces[0]) {
-      edge->_Faces[0] = face;
-      edge->_Sides[0] = k;
-      AlignEdgeWithFirstFace(edge);
-    } else {
-      edge->_Faces[1] = face;
-      edge->_Sides[1] = k;
+}
+
+QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
+  try {
+    const int n = iLoop.Size();
+    if (n < 3) {
+      Fail(QorNepDiag::InvalidListSize);
+      return nullptr;
     }
+    for (int k = 1; k <= n; ++k) {
+      QorNepEdge* edge = iLoop[k];
+      if (!edge) {
+        Fail(QorNepDiag::NullCellInList);
+        return nullptr;
+      }
+      if (!OwnsLive(edge)) {
+        Fail(QorNepDiag::CellOfOtherMesh);
+        return nullptr;
+      }
+      if (edge->_Faces[0] && edge->_Faces[1]) {
+        Fail(QorNepDiag::EdgeNotFree);
+        return nullptr;
+      }
+    }
+
+    // Walk the chain from the vertex shared by the first and the last entry.
+    std::vector<QorNepVertex*> corners(static_cast<std::size_t>(n));
+    auto walk = [&](QorNepVertex* iFirst) {
+      QorNepVertex* current = iFirst;
+      for (int k = 1; k <= n; ++k) {
+        QorNepEdge* edge = iLoop[k];
+        QorNepVertex* next = edge->GetOtherVertex(current);
+        if (!next) return false;
+        corners[static_cast<std::size_t>(k - 1)] = current;
+        current = next;
+      }
+      return current == iFirst;
+    };
+    QorNepEdge* first = iLoop[1];
+    QorNepEdge* last = iLoop[n];
+    bool closed = false;
+    if (first->_Start == last->_Start || first->_Start == last->_End) closed = walk(first->_Start);
+    if (!closed && (first->_End == last->_Start || first->_End == last->_End)) closed = walk(first->_End);
+    if (!closed) {
+      Fail(QorNepDiag::IncompatibleTopology);
+      return nullptr;
+    }
+    // A simple loop: no corner and no edge twice.
+    {
+      const unsigned int mark = NewMark();
+      for (int k = 1; k <= n; ++k) {
+        QorNepCell* corner = corners[static_cast<std::size_t>(k - 1)];
+        QorNepCell* edge = iLoop[k];
+        if (corner->_Mark == mark || edge->_Mark == mark) {
+          Fail(QorNepDiag::IncompatibleTopology);
+          return nullptr;
+        }
+        corner->_Mark = mark;
+        edge->_Mark = mark;
+      }
+    }
+
+    // Room first (the face's own loops, the list, the record, the tag), so
+    // that linking the face allocates nothing.
+    if (!_FaceList.MakeRoom(1) || !MakeRoomForCell(2 * n + 1)) {
+      Fail(QorNepDiag::NullObject);
+      return nullptr;
+    }
+    QorNepFace* face = _FacePool.Create(this, NextTag());
+    if (!face) {
+      Fail(QorNepDiag::NullObject);
+      return nullptr;
+    }
+    bool room = face->_Edges.MakeRoom(n) && face->_Vertices.MakeRoom(n);
+    if (room) {
+      try {
+        _FaceTags.Set(face->_Tag, face);
+      } catch (...) {
+        _FaceTags.Erase(face->_Tag, face);
+        room = false;
+      }
+    }
+    if (!room) {
+      face->_Mesh = nullptr;
+      Fail(QorNepDiag::NullObject);
+      return nullptr;
+    }
+    for (int k = 1; k <= n; ++k) {
+      face->_Edges.Append(iLoop[k]);
+      face->_Vertices.Append(corners[static_cast<std::size_t>(k - 1)]);
+    }
+    for (int k = 1; k <= n; ++k) {
+      QorNepEdge* edge = iLoop[k];
+      LogChange(edge);
+      if (!edge->_Faces[0]) {
+        edge->_Faces[0] = face;
+        edge->_Sides[0] = k;
+        AlignEdgeWithFirstFace(edge);
+      } else {
+        edge->_Faces[1] = face;
+        edge->_Sides[1] = k;
+      }
+    }
+    for (int k = 1; k <= n; ++k) {
+      ForgetVertexRing(corners[static_cast<std::size_t>(k - 1)]);
+      NoteStaleAroundVertex(corners[static_cast<std::size_t>(k - 1)]);
+    }
+    face->_Serial = NextSerial();
+    AppendToList(_FaceList, face);
+    LogChange(face);
+    ++_NbFaces;
+    _Diag = QorNepDiag::Success;
+    return face;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    Fail(QorNepDiag::NullObject);
+    return nullptr;
   }
-  for (int k = 1; k <= n; ++k) {
-    ForgetVertexRing(corners[static_cast<std::size_t>(k - 1)]);
-    NoteStaleAroundVertex(corners[static_cast<std::size_t>(k - 1)]);
-  }
-  face->_Serial = NextSerial();
-  face->_ListPosition = _FaceList.Append(face);
-  LogChange(face);
-  _FaceTags.Set(face->_Tag, face);
-  ++_NbFaces;
-  _Diag = QorNepDiag::Success;
-  return face;
 }
 
 // ---------------------------------------------------------------------------
@@ -241,22 +301,27 @@ void QorNepMeshImpl::AlignEdgeWithFirstFace(QorNepEdge* iEdge) {
 }
 
 QorNepDiag QorNepMeshImpl::SwapEdgeFaces(QorNepEdge* iEdge) {
-  if (!iEdge) return Fail(QorNepDiag::NullInputEdge);
-  if (!OwnsLive(iEdge)) return Fail(QorNepDiag::CellOfOtherMesh);
-  if (iEdge->_Faces[0] && !iEdge->_Faces[1]) return Fail(QorNepDiag::IncompatibleTopology);
-  LogChange(iEdge);
-  if (iEdge->_Faces[0]) {
-    // The faces change slots and the edge follows its new first face (which
-    // turns it over, unless both faces run it the same way).
-    std::swap(iEdge->_Faces[0], iEdge->_Faces[1]);
-    std::swap(iEdge->_Sides[0], iEdge->_Sides[1]);
-    AlignEdgeWithFirstFace(iEdge);
-  } else {
-    FlipEdge(iEdge);
+  try {
+    if (!iEdge) return Fail(QorNepDiag::NullInputEdge);
+    if (!OwnsLive(iEdge)) return Fail(QorNepDiag::CellOfOtherMesh);
+    if (iEdge->_Faces[0] && !iEdge->_Faces[1]) return Fail(QorNepDiag::IncompatibleTopology);
+    LogChange(iEdge);
+    if (iEdge->_Faces[0]) {
+      // The faces change slots and the edge follows its new first face (which
+      // turns it over, unless both faces run it the same way).
+      std::swap(iEdge->_Faces[0], iEdge->_Faces[1]);
+      std::swap(iEdge->_Sides[0], iEdge->_Sides[1]);
+      AlignEdgeWithFirstFace(iEdge);
+    } else {
+      FlipEdge(iEdge);
+    }
+    ForgetVertexRing(iEdge->_Start);
+    ForgetVertexRing(iEdge->_End);
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
   }
-  ForgetVertexRing(iEdge->_Start);
-  ForgetVertexRing(iEdge->_End);
-  return QorNepDiag::Success;
 }
 
 QorNepDiag QorNepMeshImpl::SetComputationFlag(int iFlag) {
@@ -283,23 +348,31 @@ QorNepEdge* QorNepMeshImpl::GetEdgeFromTags(unsigned int iTag1, unsigned int iTa
 }
 
 void QorNepMeshImpl::SetFaceTag(QorNepFace* iFace, unsigned int iTag) {
-  if (!OwnsLive(iFace) || iTag == 0) return;
-  QorNepFace* holder = _FaceTags.Find(iTag);
-  if (holder && holder != iFace) return;
-  _FaceTags.Erase(iFace->_Tag, iFace);
-  iFace->_Tag = iTag;
-  _FaceTags.Set(iTag, iFace);
-  if (iTag > _MaxTag) _MaxTag = iTag;
+  try {
+    if (!OwnsLive(iFace) || iTag == 0) return;
+    QorNepFace* holder = _FaceTags.Find(iTag);
+    if (holder && holder != iFace) return;
+    _FaceTags.Erase(iFace->_Tag, iFace);
+    iFace->_Tag = iTag;
+    _FaceTags.Set(iTag, iFace);
+    if (iTag > _MaxTag) _MaxTag = iTag;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+  }
 }
 
 void QorNepMeshImpl::SetVertexTag(QorNepVertex* iVertex, unsigned int iTag) {
-  if (!OwnsLive(iVertex) || iTag == 0) return;
-  QorNepVertex* holder = _VertexTags.Find(iTag);
-  if (holder && holder != iVertex) return;
-  _VertexTags.Erase(iVertex->_Tag, iVertex);
-  iVertex->_Tag = iTag;
-  _VertexTags.Set(iTag, iVertex);
-  if (iTag > _MaxTag) _MaxTag = iTag;
+  try {
+    if (!OwnsLive(iVertex) || iTag == 0) return;
+    QorNepVertex* holder = _VertexTags.Find(iTag);
+    if (holder && holder != iVertex) return;
+    _VertexTags.Erase(iVertex->_Tag, iVertex);
+    iVertex->_Tag = iTag;
+    _VertexTags.Set(iTag, iVertex);
+    if (iTag > _MaxTag) _MaxTag = iTag;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+  }
 }
 
 void QorNepMeshImpl::SetDetailsInLocalFrame(unsigned char iLocal) {
@@ -313,24 +386,35 @@ void QorNepMeshImpl::SetDetailsInLocalFrame(unsigned char iLocal) {
 // Update and verification
 
 QorNepDiag QorNepMeshImpl::Update() {
-  // Unused edges first: their removal may leave vertices unused in turn.
-  QorListPtrQorNepEdge edges;
-  QorListPtrQorNepVertex vertices;
-  GetUnusedCells(edges, vertices);
-  for (int i = 1; i <= edges.Size(); ++i) {
-    QorNepEdge* doomed = edges[i];
-    RemoveEdge(doomed);
+  try {
+    // Unused edges first: their removal may leave vertices unused in turn.
+    QorListPtrQorNepEdge edges;
+    QorListPtrQorNepVertex vertices;
+    GetUnusedCells(edges, vertices);
+    for (int i = 1; i <= edges.Size(); ++i) {
+      QorNepEdge* doomed = edges[i];
+      RemoveEdge(doomed);
+    }
+    if (edges.Size() > 0) GetUnusedCells(edges, vertices);
+    for (int i = 1; i <= vertices.Size(); ++i) {
+      QorNepVertex* doomed = vertices[i];
+      RemoveVertex(doomed);
+    }
+    // The removals since the last update left null entries: they go from
+    // the lists' count and order now, but the survivors move only when a list
+    // is next read by position, so that an update costs what was removed,
+    // not the mesh.
+    // A list whose entries moved gets its cells' slots anew, at the cost of
+    // the move.
+    if (_FaceList.DropNoted(_NbFaces)) RefreshSlots(_FaceList);
+    if (_EdgeList.DropNoted(_NbEdges)) RefreshSlots(_EdgeList);
+    if (_VertexList.DropNoted(_NbVertices)) RefreshSlots(_VertexList);
+    _Diag = QorNepDiag::Success;
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
   }
-  if (edges.Size() > 0) GetUnusedCells(edges, vertices);
-  for (int i = 1; i <= vertices.Size(); ++i) {
-    QorNepVertex* doomed = vertices[i];
-    RemoveVertex(doomed);
-  }
-  if (_FaceList.Size() != _NbFaces) _FaceList.RemoveNulls();
-  if (_EdgeList.Size() != _NbEdges) _EdgeList.RemoveNulls();
-  if (_VertexList.Size() != _NbVertices) _VertexList.RemoveNulls();
-  _Diag = QorNepDiag::Success;
-  return QorNepDiag::Success;
 }
 
 // ---------------------------------------------------------------------------
@@ -363,57 +447,87 @@ void QorNepMeshImpl::MarkChecked() {
 
 bool QorNepMeshImpl::GetChangesSinceCheck(QorListPtrQorNepFace& oFaces, QorListPtrQorNepEdge& oEdges,
                                           QorListPtrQorNepVertex& oVertices, QorNepFace*& oAnchor) const {
-  oFaces.RemoveAll();
-  oEdges.RemoveAll();
-  oVertices.RemoveAll();
-  oAnchor = nullptr;
-  if (!_LogActive) return false;
-  for (QorNepFace* face : _LoggedFaces)
-    if (OwnsLive(face)) oFaces.Append(face);
-  for (QorNepEdge* edge : _LoggedEdges)
-    if (OwnsLive(edge)) oEdges.Append(edge);
-  for (QorNepVertex* vertex : _LoggedVertices)
-    if (OwnsLive(vertex)) oVertices.Append(vertex);
-  // An older face among the changed ones keeps walks from the anchor short;
-  // else the first older face (older cells come first in the list).
-  auto older = [this](const QorNepFace* iFace) { return iFace && iFace->_Serial <= _CheckedSerial; };
-  for (int i = 1; i <= oFaces.Size() && !oAnchor; ++i)
-    if (older(oFaces[i])) oAnchor = oFaces[i];
-  for (int i = 1; i <= oEdges.Size() && !oAnchor; ++i)
-    for (QorNepFace* face : oEdges[i]->_Faces)
-      if (!oAnchor && older(face)) oAnchor = face;
-  for (int i = 1; i <= _FaceList.Size() && !oAnchor; ++i) {
-    QorNepFace* face = _FaceList[i];
-    if (face && face->_Serial > _CheckedSerial) break;
-    if (face) oAnchor = face;
+  try {
+    oFaces.RemoveAll();
+    oEdges.RemoveAll();
+    oVertices.RemoveAll();
+    oAnchor = nullptr;
+    if (!_LogActive) return false;
+    for (QorNepFace* face : _LoggedFaces)
+      if (OwnsLive(face)) oFaces.Append(face);
+    for (QorNepEdge* edge : _LoggedEdges)
+      if (OwnsLive(edge)) oEdges.Append(edge);
+    for (QorNepVertex* vertex : _LoggedVertices)
+      if (OwnsLive(vertex)) oVertices.Append(vertex);
+    // An older face among the changed ones keeps walks from the anchor short;
+    // else the first older face (older cells come first in the list). The
+    // walk goes by position: the entries dropped by earlier updates cost
+    // nothing, only the null entries of the removals since the last one.
+    auto older = [this](const QorNepFace* iFace) { return iFace && iFace->_Serial <= _CheckedSerial; };
+    for (int i = 1; i <= oFaces.Size() && !oAnchor; ++i)
+      if (older(oFaces[i])) oAnchor = oFaces[i];
+    for (int i = 1; i <= oEdges.Size() && !oAnchor; ++i)
+      for (QorNepFace* face : oEdges[i]->_Faces)
+        if (!oAnchor && older(face)) oAnchor = face;
+    const QorListPtrQorNepFace& list = _FaceList;
+    for (int i = 1; i <= list.Size() && !oAnchor; ++i) {
+      QorNepFace* face = list[i];
+      if (face && face->_Serial > _CheckedSerial) break;
+      if (face) oAnchor = face;
+    }
+    return true;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return false;
   }
-  return true;
 }
 
 int QorNepMeshImpl::GetUnusedCells(QorListPtrQorNepEdge& oEdges, QorListPtrQorNepVertex& oVertices) {
-  oEdges.RemoveAll();
-  oVertices.RemoveAll();
-  // Candidates that are still unused stay queued: they are handed out again
-  // until someone removes them or uses them.
-  auto sift = [this](auto& ioQueue, auto& oList, auto iUnused) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < ioQueue.size(); ++i) {
-      auto* cell = ioQueue[i];
-      if (OwnsLive(cell) && iUnused(cell))
-        ioQueue[kept++] = cell;
-      else
-        cell->_MaybeUnused = 0;
+  try {
+    oEdges.RemoveAll();
+    oVertices.RemoveAll();
+    if (_QueueIncomplete) {
+      // A cell could not be queued: every live edge and vertex is a
+      // candidate once.
+      std::vector<QorNepEdge*> edges;
+      std::vector<QorNepVertex*> vertices;
+      for (int i = 1; i <= _EdgeList.SlotCount(); ++i)
+        if (QorNepEdge* edge = _EdgeList.SlotAt(i)) edges.push_back(edge);
+      for (int i = 1; i <= _VertexList.SlotCount(); ++i)
+        if (QorNepVertex* vertex = _VertexList.SlotAt(i)) vertices.push_back(vertex);
+      for (QorNepEdge* edge : _MaybeUnusedEdges) edge->_MaybeUnused = 0;
+      for (QorNepVertex* vertex : _MaybeUnusedVertices) vertex->_MaybeUnused = 0;
+      for (QorNepEdge* edge : edges) edge->_MaybeUnused = 1;
+      for (QorNepVertex* vertex : vertices) vertex->_MaybeUnused = 1;
+      _MaybeUnusedEdges.swap(edges);
+      _MaybeUnusedVertices.swap(vertices);
+      _QueueIncomplete = false;
     }
-    ioQueue.resize(kept);
-    std::sort(ioQueue.begin(), ioQueue.end(), [](const QorNepCell* iA, const QorNepCell* iB) {
-      return iA->_Serial < iB->_Serial;
-    });
-    oList.Reserve(static_cast<int>(kept));
-    for (auto* cell : ioQueue) oList.Append(cell);
-  };
-  sift(_MaybeUnusedEdges, oEdges, [](const QorNepEdge* iEdge) { return !iEdge->_Faces[0] && !iEdge->_Faces[1]; });
-  sift(_MaybeUnusedVertices, oVertices, [](const QorNepVertex* iVertex) { return iVertex->_Edges.Size() == 0; });
-  return oEdges.Size() + oVertices.Size();
+    // Candidates that are still unused stay queued: they are handed out again
+    // until someone removes them or uses them.
+    auto sift = [this](auto& ioQueue, auto& oList, auto iUnused) {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < ioQueue.size(); ++i) {
+        auto* cell = ioQueue[i];
+        if (OwnsLive(cell) && iUnused(cell))
+          ioQueue[kept++] = cell;
+        else
+          cell->_MaybeUnused = 0;
+      }
+      ioQueue.resize(kept);
+      std::sort(ioQueue.begin(), ioQueue.end(), [](const QorNepCell* iA, const QorNepCell* iB) {
+        return iA->_Serial < iB->_Serial;
+      });
+      oList.Reserve(static_cast<int>(kept));
+      for (auto* cell : ioQueue) oList.Append(cell);
+    };
+    sift(_MaybeUnusedEdges, oEdges, [](const QorNepEdge* iEdge) { return !iEdge->_Faces[0] && !iEdge->_Faces[1]; });
+    sift(_MaybeUnusedVertices, oVertices, [](const QorNepVertex* iVertex) { return iVertex->_Edges.Size() == 0; });
+    return oEdges.Size() + oVertices.Size();
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return 0;
+  }
 }
 
 int QorNepMeshImpl::GetPosition(const QorNepCell* iCell) const {
@@ -421,104 +535,109 @@ int QorNepMeshImpl::GetPosition(const QorNepCell* iCell) const {
   QorNepCell* cell = const_cast<QorNepCell*>(iCell);
   switch (cell->_CellType) {
     case QorNepCell::FaceType:
-      return FindInList(_FaceList, static_cast<QorNepFace*>(cell));
+      return _FaceList.PositionOfSlot(FindSlot(_FaceList, static_cast<QorNepFace*>(cell)));
     case QorNepCell::EdgeType:
-      return FindInList(_EdgeList, static_cast<QorNepEdge*>(cell));
+      return _EdgeList.PositionOfSlot(FindSlot(_EdgeList, static_cast<QorNepEdge*>(cell)));
     case QorNepCell::VertexType:
-      return FindInList(_VertexList, static_cast<QorNepVertex*>(cell));
+      return _VertexList.PositionOfSlot(FindSlot(_VertexList, static_cast<QorNepVertex*>(cell)));
     default:
       return 0;
   }
 }
 
 QorNepDiag QorNepMeshImpl::Verification() const {
-  const QorNepDiag broken = QorNepDiag::Failed;
-  int liveFaces = 0, liveEdges = 0, liveVertices = 0;
-  for (int i = 1; i <= _FaceList.Size(); ++i) {
-    const QorNepFace* face = _FaceList[i];
-    if (!face) continue;
-    if (face->_Mesh != this) return broken;
-    ++liveFaces;
-    const int n = face->_Edges.Size();
-    if (n < 3 || face->_Vertices.Size() != n) return broken;
-    for (int k = 1; k <= n; ++k) {
-      const QorNepEdge* edge = face->_Edges[k];
-      const QorNepVertex* from = face->_Vertices[k];
-      const QorNepVertex* to = face->_Vertices[k % n + 1];
-      if (!edge || edge->_Mesh != this || !from || from->_Mesh != this) return broken;
-      const int slot = edge->_Faces[0] == face ? 0 : (edge->_Faces[1] == face ? 1 : -1);
-      if (slot < 0 || edge->_Sides[slot] != k) return broken;
-      if (!((edge->_Start == from && edge->_End == to) || (edge->_Start == to && edge->_End == from)))
-        return broken;
-    }
-  }
-  // Every edge a vertex lists has the vertex as an end, no vertex lists an
-  // edge twice, and every live edge is listed exactly by its two ends.
-  long long listings = 0;
-  for (int i = 1; i <= _VertexList.Size(); ++i) {
-    const QorNepVertex* vertex = _VertexList[i];
-    if (!vertex) continue;
-    if (vertex->_Mesh != this) return broken;
-    ++liveVertices;
-    for (int c = 0; c < 3; ++c)
-      if (!std::isfinite(vertex->_Coords[c])) return broken;
-    if (!std::isfinite(vertex->_Weight)) return broken;
-    const unsigned int mark = NewMark();
-    for (int k = 1; k <= vertex->_Edges.Size(); ++k) {
-      const QorNepEdge* edge = vertex->_Edges[k];
-      if (!edge || edge->_Mesh != this || (edge->_Start != vertex && edge->_End != vertex)) return broken;
-      if (edge->_Mark == mark) return broken;
-      edge->_Mark = mark;
-      ++listings;
-    }
-  }
-  for (int i = 1; i <= _EdgeList.Size(); ++i) {
-    const QorNepEdge* edge = _EdgeList[i];
-    if (!edge) continue;
-    if (edge->_Mesh != this) return broken;
-    ++liveEdges;
-    if (!edge->_Start || !edge->_End || edge->_Start->_Mesh != this || edge->_End->_Mesh != this) return broken;
-    if (edge->_Start->_Edges.Locate(edge) == 0 || edge->_End->_Edges.Locate(edge) == 0) return broken;
-    if (!edge->_Faces[0] && edge->_Faces[1]) return broken;
-    const QorNepVertex* starts[2] = {nullptr, nullptr};
-    for (int s = 0; s < 2; ++s) {
-      const QorNepFace* face = edge->_Faces[s];
+  try {
+    const QorNepDiag broken = QorNepDiag::Failed;
+    int liveFaces = 0, liveEdges = 0, liveVertices = 0;
+    for (int i = 1; i <= _FaceList.Size(); ++i) {
+      const QorNepFace* face = _FaceList[i];
       if (!face) continue;
-      if (face->_Mesh != this || face->_Edges[edge->_Sides[s]] != edge) return broken;
-      starts[s] = face->_Vertices[edge->_Sides[s]];
-    }
-    // Own orientation along the first face; the second face runs it back.
-    if (edge->_Faces[0] && starts[0] != edge->_Start) return broken;
-    if (edge->_Faces[1] && (edge->_Faces[1] == edge->_Faces[0] || starts[1] != edge->_End)) return broken;
-  }
-  if (liveFaces != _NbFaces || liveEdges != _NbEdges || liveVertices != _NbVertices) return broken;
-  if (listings != 2LL * liveEdges) return broken;
-
-  // One edge-connected set of faces.
-  if (liveFaces > 0) {
-    const unsigned int mark = NewMark();
-    int reached = 0;
-    std::vector<const QorNepFace*> stack;
-    for (int i = 1; i <= _FaceList.Size() && stack.empty(); ++i)
-      if (_FaceList[i]) stack.push_back(_FaceList[i]);
-    stack.back()->_Mark = mark;
-    reached = 1;
-    while (!stack.empty()) {
-      const QorNepFace* face = stack.back();
-      stack.pop_back();
-      for (int k = 1; k <= face->_Edges.Size(); ++k) {
+      if (face->_Mesh != this) return broken;
+      ++liveFaces;
+      const int n = face->_Edges.Size();
+      if (n < 3 || face->_Vertices.Size() != n) return broken;
+      for (int k = 1; k <= n; ++k) {
         const QorNepEdge* edge = face->_Edges[k];
-        const QorNepFace* other = edge->_Faces[0] == face ? edge->_Faces[1] : edge->_Faces[0];
-        if (other && other->_Mark != mark) {
-          other->_Mark = mark;
-          ++reached;
-          stack.push_back(other);
-        }
+        const QorNepVertex* from = face->_Vertices[k];
+        const QorNepVertex* to = face->_Vertices[k % n + 1];
+        if (!edge || edge->_Mesh != this || !from || from->_Mesh != this) return broken;
+        const int slot = edge->_Faces[0] == face ? 0 : (edge->_Faces[1] == face ? 1 : -1);
+        if (slot < 0 || edge->_Sides[slot] != k) return broken;
+        if (!((edge->_Start == from && edge->_End == to) || (edge->_Start == to && edge->_End == from)))
+          return broken;
       }
     }
-    if (reached != liveFaces) return QorNepDiag::NotConnected;
+    // Every edge a vertex lists has the vertex as an end, no vertex lists an
+    // edge twice, and every live edge is listed exactly by its two ends.
+    long long listings = 0;
+    for (int i = 1; i <= _VertexList.Size(); ++i) {
+      const QorNepVertex* vertex = _VertexList[i];
+      if (!vertex) continue;
+      if (vertex->_Mesh != this) return broken;
+      ++liveVertices;
+      for (int c = 0; c < 3; ++c)
+        if (!std::isfinite(vertex->_Coords[c])) return broken;
+      if (!std::isfinite(vertex->_Weight)) return broken;
+      const unsigned int mark = NewMark();
+      for (int k = 1; k <= vertex->_Edges.Size(); ++k) {
+        const QorNepEdge* edge = vertex->_Edges[k];
+        if (!edge || edge->_Mesh != this || (edge->_Start != vertex && edge->_End != vertex)) return broken;
+        if (edge->_Mark == mark) return broken;
+        edge->_Mark = mark;
+        ++listings;
+      }
+    }
+    for (int i = 1; i <= _EdgeList.Size(); ++i) {
+      const QorNepEdge* edge = _EdgeList[i];
+      if (!edge) continue;
+      if (edge->_Mesh != this) return broken;
+      ++liveEdges;
+      if (!edge->_Start || !edge->_End || edge->_Start->_Mesh != this || edge->_End->_Mesh != this) return broken;
+      if (edge->_Start->_Edges.Locate(edge) == 0 || edge->_End->_Edges.Locate(edge) == 0) return broken;
+      if (!edge->_Faces[0] && edge->_Faces[1]) return broken;
+      const QorNepVertex* starts[2] = {nullptr, nullptr};
+      for (int s = 0; s < 2; ++s) {
+        const QorNepFace* face = edge->_Faces[s];
+        if (!face) continue;
+        if (face->_Mesh != this || face->_Edges[edge->_Sides[s]] != edge) return broken;
+        starts[s] = face->_Vertices[edge->_Sides[s]];
+      }
+      // Own orientation along the first face; the second face runs it back.
+      if (edge->_Faces[0] && starts[0] != edge->_Start) return broken;
+      if (edge->_Faces[1] && (edge->_Faces[1] == edge->_Faces[0] || starts[1] != edge->_End)) return broken;
+    }
+    if (liveFaces != _NbFaces || liveEdges != _NbEdges || liveVertices != _NbVertices) return broken;
+    if (listings != 2LL * liveEdges) return broken;
+
+    // One edge-connected set of faces.
+    if (liveFaces > 0) {
+      const unsigned int mark = NewMark();
+      int reached = 0;
+      std::vector<const QorNepFace*> stack;
+      for (int i = 1; i <= _FaceList.Size() && stack.empty(); ++i)
+        if (_FaceList[i]) stack.push_back(_FaceList[i]);
+      stack.back()->_Mark = mark;
+      reached = 1;
+      while (!stack.empty()) {
+        const QorNepFace* face = stack.back();
+        stack.pop_back();
+        for (int k = 1; k <= face->_Edges.Size(); ++k) {
+          const QorNepEdge* edge = face->_Edges[k];
+          const QorNepFace* other = edge->_Faces[0] == face ? edge->_Faces[1] : edge->_Faces[0];
+          if (other && other->_Mark != mark) {
+            other->_Mark = mark;
+            ++reached;
+            stack.push_back(other);
+          }
+        }
+      }
+      if (reached != liveFaces) return QorNepDiag::NotConnected;
+    }
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
   }
-  return QorNepDiag::Success;
 }
 
 QorNepDiag QorNepMeshImpl::CheckForConversion() const {
@@ -535,22 +654,54 @@ QorNepDiag QorNepMeshImpl::CheckForConversion() const {
 }
 
 QorNepDiag QorNepMeshImpl::RemoveAttributes(const QorNepAttributesId* iId, const void* iKey) {
-  if (!iId) return QorNepDiag::NullArgument;
-  for (int i = 1; i <= _VertexList.Size(); ++i)
-    if (QorNepVertex* vertex = _VertexList[i])
-      while (vertex->GetAttribute(iId, iKey)) vertex->ReleaseAttr(iId, iKey);
-  for (int i = 1; i <= _EdgeList.Size(); ++i)
-    if (QorNepEdge* edge = _EdgeList[i])
-      while (edge->GetAttribute(iId, iKey)) edge->ReleaseAttr(iId, iKey);
-  return QorNepDiag::Success;
+  try {
+    if (!iId) return QorNepDiag::NullArgument;
+    for (int i = 1; i <= _VertexList.Size(); ++i)
+      if (QorNepVertex* vertex = _VertexList[i])
+        while (vertex->GetAttribute(iId, iKey)) vertex->ReleaseAttr(iId, iKey);
+    for (int i = 1; i <= _EdgeList.Size(); ++i)
+      if (QorNepEdge* edge = _EdgeList[i])
+        while (edge->GetAttribute(iId, iKey)) edge->ReleaseAttr(iId, iKey);
+    return QorNepDiag::Success;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return Fail(QorNepDiag::NullObject);
+  }
 }
 
 // ---------------------------------------------------------------------------
 // Stale level points
 
+bool QorNepMeshImpl::MakeRoomForCell(int iNbLogged) {
+  // The record and the queues grow with the cells a creation touches; the
+  // stale seeds with the corners of a new face.
+  auto room = [iNbLogged](auto& ioVector) {
+    const std::size_t needed = ioVector.size() + static_cast<std::size_t>(iNbLogged);
+    if (needed > ioVector.capacity()) ioVector.reserve(std::max(needed, 2 * ioVector.capacity()));
+  };
+  try {
+    if (_LogActive) {
+      room(_LoggedFaces);
+      room(_LoggedEdges);
+      room(_LoggedVertices);
+    }
+    room(_MaybeUnusedEdges);
+    room(_MaybeUnusedVertices);
+    if (_AnyLevelComputed) room(_StaleSeeds);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
 void QorNepMeshImpl::NoteStale(QorNepCell* iCell, int iLevel) {
   if (!_AnyLevelComputed || !iCell) return;
-  _StaleSeeds.push_back({iCell, iLevel});
+  try {
+    _StaleSeeds.push_back({iCell, iLevel});
+  } catch (...) {
+    // Without the seed every level point is recomputed: slower, never wrong.
+    NoteStaleAll();
+  }
 }
 
 void QorNepMeshImpl::NoteStaleAll() {

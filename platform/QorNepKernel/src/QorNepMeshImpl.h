@@ -22,13 +22,16 @@ public:
     auto it = _Sparse.find(iTag);
     return it == _Sparse.end() ? nullptr : it->second;
   }
+  // Either done or, when memory runs out (the exception passes on),
+  // nothing changed.
   void Set(unsigned int iTag, T* iCell) {
     T* const previous = Find(iTag);
-    if (previous && !iCell) --_Count;
-    if (!previous && iCell) ++_Count;
+    std::size_t count = _Count;
+    if (previous && !iCell) --count;
+    if (!previous && iCell) ++count;
     // The dense table only grows in proportion to the tags it holds, so a
     // few huge tags cannot make it large.
-    const std::size_t limit = 2 * _Count + 4096;
+    const std::size_t limit = 2 * count + 4096;
     if (iTag < _Dense.size() || iTag < limit) {
       if (iTag >= _Dense.size()) Grow(std::min(limit, static_cast<std::size_t>(iTag) + 1 + _Dense.size() / 2));
       _Dense[iTag] = iCell;
@@ -37,6 +40,7 @@ public:
     } else {
       _Sparse.erase(iTag);
     }
+    _Count = count;
   }
   void Erase(unsigned int iTag, const T* iCell) {
     if (Find(iTag) == iCell) Set(iTag, nullptr);
@@ -163,8 +167,27 @@ private:
     _Diag = iDiag;
     return iDiag;
   }
+  // The slot of a live cell in one of the mesh's own lists (see
+  // QorNepPtrList), 0 when absent.
   template <class T>
-  static int FindInList(QorNepPtrList<T>& ioList, T* iCell);
+  static int FindSlot(const QorNepPtrList<T>& iList, T* iCell);
+  // Appends a new cell to its list and remembers its slot.
+  template <class T>
+  static void AppendToList(QorNepPtrList<T>& ioList, T* iCell) {
+    ioList.Append(iCell);
+    iCell->_ListPosition = ioList.SlotCount();
+  }
+  // Every cell's slot hint from its list, after the entries moved.
+  template <class T>
+  static void RefreshSlots(const QorNepPtrList<T>& iList) {
+    for (int i = 1; i <= iList.SlotCount(); ++i)
+      if (T* cell = iList.SlotAt(i)) cell->_ListPosition = i;
+  }
+  // Leaves a null entry where the cell stood; the next Update drops it.
+  template <class T>
+  static void ClearFromList(QorNepPtrList<T>& ioList, T* iCell) {
+    if (const int slot = FindSlot(ioList, iCell)) ioList.ClearSlot(slot);
+  }
   void DetachFace(QorNepFace* iFace);
   void DetachEdge(QorNepEdge* iEdge);
   void ForgetVertexRing(QorNepVertex* iVertex);
@@ -177,19 +200,35 @@ private:
   unsigned int NextTag();
   void ReverseFaceLoop(QorNepFace* iFace);
 
+  // The record and the queue never make an edit fail: a record that cannot
+  // grow stops (callers then look at everything), a queue that cannot grow
+  // is rebuilt from the whole mesh at the next look.
   template <class T>
   void LogCell(T* iCell, std::vector<T*>& ioLog) {
     if (!_LogActive || !iCell || iCell->_Logged == _LogStamp) return;
+    try {
+      ioLog.push_back(iCell);
+    } catch (...) {
+      StopLog();
+      return;
+    }
     iCell->_Logged = _LogStamp;
-    ioLog.push_back(iCell);
     if (++_LogCount > _LogLimit) StopLog();
   }
   template <class T>
-  static void QueueCell(T* iCell, std::vector<T*>& ioQueue) {
+  void QueueCell(T* iCell, std::vector<T*>& ioQueue) {
     if (!iCell || iCell->_MaybeUnused) return;
+    try {
+      ioQueue.push_back(iCell);
+    } catch (...) {
+      _QueueIncomplete = true;
+      return;
+    }
     iCell->_MaybeUnused = 1;
-    ioQueue.push_back(iCell);
   }
+  // Room for a new cell in its list and in the change record, so that
+  // linking it allocates nothing.
+  bool MakeRoomForCell(int iNbLogged);
   void StopLog();
   unsigned long long NextSerial() { return ++_SerialCounter; }
 
@@ -228,33 +267,37 @@ private:
   std::vector<QorNepVertex*> _LoggedVertices;
   std::vector<QorNepEdge*> _MaybeUnusedEdges;
   std::vector<QorNepVertex*> _MaybeUnusedVertices;
+  bool _QueueIncomplete = false;  // a cell could not be queued
 };
 
-// Position hints in the mesh's own lists. Cells enter a list at its end in
-// creation order and leave it as null entries that compaction squeezes out,
-// so a list stays sorted by serial: a stale hint falls back on a binary
-// search that steps over null entries. Only a list a caller reordered costs
-// a full walk, which also refreshes every hint.
+// Slot hints in the mesh's own lists. Cells enter a list at its end in
+// creation order and leave it as null entries, then dropped ones, that
+// settling squeezes out, so a list stays sorted by serial and a cell's slot
+// holds until the list next settles. A stale hint falls back on a binary
+// search that steps over empty slots. Only a list a caller reordered costs a
+// full walk, which also refreshes every hint.
 
 template <class T>
-int QorNepMeshImpl::FindInList(QorNepPtrList<T>& ioList, T* iCell) {
-  const int size = ioList.Size();
+int QorNepMeshImpl::FindSlot(const QorNepPtrList<T>& iList, T* iCell) {
+  const int size = iList.SlotCount();
   const int hint = iCell->_ListPosition;
-  if (hint >= 1 && hint <= size && ioList[hint] == iCell) return hint;
+  if (hint >= 1 && hint <= size && iList.SlotAt(hint) == iCell) return hint;
+  // Over positions, so that the dropped entries cost nothing; null entries
+  // (removals since the last update) are stepped over.
   const unsigned long long serial = iCell->_Serial;
-  int low = 1, high = size;
+  int low = 1, high = iList.Size();
   while (low <= high) {
     const int middle = low + (high - low) / 2;
     int probe = middle;
-    while (probe >= low && !ioList[probe]) --probe;
+    T* cell = nullptr;
+    while (probe >= low && !(cell = iList[probe])) --probe;
     if (probe < low) {
       low = middle + 1;
       continue;
     }
-    T* cell = ioList[probe];
     if (cell == iCell) {
-      iCell->_ListPosition = probe;
-      return probe;
+      iCell->_ListPosition = iList.SlotOfPosition(probe);
+      return iCell->_ListPosition;
     }
     if (cell->_Serial < serial)
       low = middle + 1;
@@ -263,7 +306,7 @@ int QorNepMeshImpl::FindInList(QorNepPtrList<T>& ioList, T* iCell) {
   }
   int found = 0;
   for (int i = 1; i <= size; ++i) {
-    T* cell = ioList[i];
+    T* cell = iList.SlotAt(i);
     if (!cell) continue;
     cell->_ListPosition = i;
     if (cell == iCell) found = i;

@@ -128,6 +128,17 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
   if (!vertex->_Ring) vertex->_Ring = new (std::nothrow) QorNepVertexRing;
   QorNepVertexRing* ring = vertex->_Ring;
   if (!ring || ring->_Valid) return ring;
+  // A ring left half built when memory runs out stays invalid: it is built
+  // again at the next request.
+  try {
+    BuildRing(vertex, ring);
+  } catch (...) {
+    return nullptr;
+  }
+  return ring;
+}
+
+void QorNepMultiRes::BuildRing(QorNepVertex* vertex, QorNepVertexRing* ring) {
   ring->_Ordered.RemoveAll();
   ring->_Faces.RemoveAll();
   ring->_Ordered.Reserve(vertex->_Edges.Size());
@@ -226,16 +237,14 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
     if (!visited[i - 1] && (arrives[i - 1] ||
                                                       leaves[i - 1]))
       walk(i);
-  // Edges without a face close the list.
-  int dangling = 0;
+  // Edges without a face close the list. The surface is made of faces: such
+  // an edge (a wire edge, or one whose faces were removed) has no place in
+  // the turning order and does not change the vertex's ring.
+  ring->_NbSurfaceEdges = ring->_Ordered.Size();
   for (int i = 1; i <= m; ++i)
-    if (!visited[i - 1]) {
-      ring->_Ordered.Append(edges[i]);
-      ++dangling;
-    }
-  ring->_Manifold = consistent && fans == 1 && dangling == 0;
+    if (!visited[i - 1]) ring->_Ordered.Append(edges[i]);
+  ring->_Manifold = consistent && fans == 1;
   ring->_Valid = true;
-  return ring;
 }
 
 // ---------------------------------------------------------------------------
@@ -515,6 +524,16 @@ bool IsCrease(const QorNepEdge* iEdge) {
 }  // namespace
 
 bool QorNepMultiRes::EnsureVertex(QorNepVertex* iVertex, int iLevel) {
+  // The level tables and rings grow through the standard library: memory
+  // running out there fails the request, the levels computed so far stay.
+  try {
+    return EnsureVertexLevels(iVertex, iLevel);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool QorNepMultiRes::EnsureVertexLevels(QorNepVertex* iVertex, int iLevel) {
   if (!iVertex || !iVertex->_Mesh) return false;
   int valid = ValidLevel(iVertex);
   if (valid >= iLevel) return true;
@@ -523,7 +542,7 @@ bool QorNepMultiRes::EnsureVertex(QorNepVertex* iVertex, int iLevel) {
   if (!ring) return false;
   for (int level = valid + 1; level <= iLevel; ++level) {
     if (level >= 2 && ring->_Manifold) {
-      for (int k = 1; k <= ring->_Ordered.Size(); ++k)
+      for (int k = 1; k <= ring->_NbSurfaceEdges; ++k)
         if (!EnsureEdge(ring->_Ordered[k], level - 1)) return false;
       for (int k = 1; k <= ring->_Faces.Size(); ++k)
         if (!EnsureFace(ring->_Faces[k], level - 1)) return false;
@@ -535,6 +554,16 @@ bool QorNepMultiRes::EnsureVertex(QorNepVertex* iVertex, int iLevel) {
 }
 
 bool QorNepMultiRes::EnsureEdge(QorNepEdge* iEdge, int iLevel) {
+  // The level tables and rings grow through the standard library: memory
+  // running out there fails the request, the levels computed so far stay.
+  try {
+    return EnsureEdgeLevels(iEdge, iLevel);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool QorNepMultiRes::EnsureEdgeLevels(QorNepEdge* iEdge, int iLevel) {
   if (!iEdge || !iEdge->_Mesh) return false;
   const int valid = ValidLevel(iEdge);
   if (valid >= iLevel) return true;
@@ -561,6 +590,16 @@ bool QorNepMultiRes::EnsureEdge(QorNepEdge* iEdge, int iLevel) {
 }
 
 bool QorNepMultiRes::EnsureFace(QorNepFace* iFace, int iLevel) {
+  // The level tables and rings grow through the standard library: memory
+  // running out there fails the request, the levels computed so far stay.
+  try {
+    return EnsureFaceLevels(iFace, iLevel);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool QorNepMultiRes::EnsureFaceLevels(QorNepFace* iFace, int iLevel) {
   if (!iFace || !iFace->_Mesh) return false;
   const int valid = ValidLevel(iFace);
   if (valid >= iLevel) return true;
@@ -612,7 +651,7 @@ bool ComputeVertexLevel(QorNepVertex* iVertex, int iLevel) {
   Set3(position, previous);
 
   QorNepVertexRing* ring = QorNepMultiRes::Ring(iVertex);
-  const int nbEdges = ring->_Ordered.Size();
+  const int nbEdges = ring->_NbSurfaceEdges;
   const double w = QorNepMultiRes::WeightOf(iVertex);
   const int coarse = iLevel - 1;
   if (ring->_Manifold && ring->_Faces.Size() > 0) {

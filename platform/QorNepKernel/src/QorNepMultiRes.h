@@ -13,7 +13,8 @@ struct QorNepVertexRing {
   bool _Valid = false;
   bool _Manifold = true;  // one fan of faces round the vertex
   bool _Border = false;   // the fan is open
-  QorListPtrQorNepEdge _Ordered;
+  QorListPtrQorNepEdge _Ordered;  // the surface's edges first, then those that bound no face
+  int _NbSurfaceEdges = 0;         // entries of _Ordered that bound a face
   QorListPtrQorNepFace _Faces;
 };
 
@@ -118,6 +119,12 @@ struct QorNepMultiRes {
 
   // Turning order around a vertex.
   static QorNepVertexRing* Ring(const QorNepVertex* iVertex);
+  // The work behind Ring and the Ensure operations, which turn a shortage of
+  // memory into a failed request.
+  static void BuildRing(QorNepVertex* iVertex, QorNepVertexRing* ioRing);
+  static bool EnsureVertexLevels(QorNepVertex* iVertex, int iLevel);
+  static bool EnsureEdgeLevels(QorNepEdge* iEdge, int iLevel);
+  static bool EnsureFaceLevels(QorNepFace* iFace, int iLevel);
 };
 
 template <class Map>

@@ -794,6 +794,20 @@ TEST(RevolveRefusals, BadParametersLeaveTheMeshEmpty) {
        [&](QorTavRevolveCreationOperator& iRevolve) { iRevolve.SetAngles(kNaN, 10, 5); }, QorNepDiag::InvalidValue},
       {"more sections than a mesh can number",
        [&](QorTavRevolveCreationOperator& iRevolve) { iRevolve.SetNbSections(INT_MAX); }, QorNepDiag::InvalidValue},
+      // A whole turn in 200000 sections moves the profile point nearest the
+      // axis (radius 1) by 2 sin(pi / 200000) < 1e-3 from one section to the
+      // next: refused before any cell is made.
+      {"sections closer than the check accepts",
+       [&](QorTavRevolveCreationOperator& iRevolve) { iRevolve.SetNbSections(200000); },
+       QorNepDiag::DegenerateGeometry},
+      // The same over a sweep of 1e-9 degrees, which the step makes a whole
+      // turn.
+      {"a tiny sweep in many sections",
+       [&](QorTavRevolveCreationOperator& iRevolve) {
+         iRevolve.SetAngles(0.0, 1e-9, 5.0);
+         iRevolve.SetNbSections(200000);
+       },
+       QorNepDiag::DegenerateGeometry},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

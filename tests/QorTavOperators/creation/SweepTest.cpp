@@ -707,6 +707,14 @@ TEST(SweepRefusals, BadParametersLeaveTheMeshEmpty) {
        QorNepDiag::InvalidValue},
       {"more sections than a mesh can number",
        [&](QorTavExtrudeCreationOperator& iSweep) { iSweep.SetNbSteps(INT_MAX); }, QorNepDiag::InvalidValue},
+      // 1 / 200000 apart: every edge along the sweep is shorter than the
+      // check's 1e-3, refused before any cell is made.
+      {"steps closer than the check accepts",
+       [&](QorTavExtrudeCreationOperator& iSweep) {
+         iSweep.SetLimits(0.0, 1.0, 0.0);
+         iSweep.SetNbSteps(200000);
+       },
+       QorNepDiag::DegenerateGeometry},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

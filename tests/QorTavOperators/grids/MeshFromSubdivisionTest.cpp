@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -369,3 +370,18 @@ TEST(MeshFromSubdivision, CopiesHoldTheirOwnReferences) {
 }
 
 }  // namespace
+
+// A control point at NaN would spread to every level point around it: the
+// run is refused before anything is made.
+TEST(MeshFromSubdivisionRefusals, ControlPointThatIsNotFinite) {
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    qortest::MeshPtr mesh = qortest::MakeCube();
+    const double xyz[3] = {0.0, bad, 0.0};
+    qortest::Vertices(mesh.get())[5]->SetCoordinates(xyz);
+    OperatorPtr op(QorTavCreateMeshFromSubdivisionOperator(mesh.get(), 2, nullptr));
+    ASSERT_TRUE(op);
+    EXPECT_EQ(QorNepDiag::Failed, op->Run());
+    EXPECT_EQ(nullptr, op->GetResultMesh());
+  }
+}
