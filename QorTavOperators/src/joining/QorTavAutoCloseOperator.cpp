@@ -73,21 +73,22 @@ QorNepDiag QorTavAutoCloseOperatorImpl::CollectLoops(std::vector<QorNepEdge*>& o
   if (!edges) return QorNepDiag::NullList;
   const QorListPtrQorNepEdge& edgeList = *edges;
   std::vector<QorNepEdge*> free;
-  // The free edges ending at each vertex, as positions in free.
-  std::unordered_map<const QorNepVertex*, std::vector<std::size_t>> endingAt;
-  endingAt.reserve(static_cast<std::size_t>(edgeList.Size()) / 4 + 1);
+  // The free edge ending at each vertex, as its position in free: a simple
+  // border has one.
+  std::unordered_map<const QorNepVertex*, std::size_t> endingAt;
   const int nbEdges = edgeList.Size();
   for (int i = 1; i <= nbEdges; ++i) {
     QorNepEdge* edge = edgeList[i];
     // A removed edge leaves a null entry until the mesh is updated.
     if (!edge) return QorNepDiag::NullEdgeInMesh;
     if (!edge->GetFirstFace() || edge->GetSecondFace()) continue;
-    std::vector<std::size_t>& ending = endingAt[edge->GetEndVertex()];
+    free.push_back(edge);
+  }
+  endingAt.reserve(free.size());
+  for (std::size_t k = 0; k < free.size(); ++k) {
     // Two border edges ending at one vertex: the walk could go on along
     // either and would stitch two holes into one figure of eight.
-    if (!ending.empty()) return QorNepDiag::Failed;
-    ending.push_back(free.size());
-    free.push_back(edge);
+    if (!endingAt.emplace(free[k]->GetEndVertex(), k).second) return QorNepDiag::Failed;
   }
 
   std::vector<char> taken(free.size(), 0);
@@ -99,17 +100,9 @@ QorNepDiag QorTavAutoCloseOperatorImpl::CollectLoops(std::vector<QorNepEdge*>& o
     taken[first] = 1;
     oLoops.push_back(free[first]);
     for (;;) {
-      const QorNepVertex* start = oLoops.back()->GetStartVertex();
-      const auto found = endingAt.find(start);
-      std::size_t next = free.size();
-      if (found != endingAt.end()) {
-        for (const std::size_t candidate : found->second) {
-          if (taken[candidate]) continue;
-          if (next != free.size()) return QorNepDiag::Failed;
-          next = candidate;
-        }
-      }
-      if (next == free.size()) break;
+      const auto found = endingAt.find(oLoops.back()->GetStartVertex());
+      if (found == endingAt.end() || taken[found->second]) break;
+      const std::size_t next = found->second;
       taken[next] = 1;
       oLoops.push_back(free[next]);
     }

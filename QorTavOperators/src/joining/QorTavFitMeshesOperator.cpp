@@ -288,7 +288,7 @@ QorNepDiag QorTavFitMeshesOperator::MappingAjtDetail(QorNepFace* iReference, Qor
 
   const int n = 1 << _Level;
   bool outside = false;
-  double lastU = 0.0, lastV = 0.0;
+  double lastU = 0.0, lastV = 0.0, firstOutU = 0.0, firstOutV = 0.0;
   for (int i = 0; i <= n; ++i)
     for (int j = 0; j <= n; ++j) {
       const double u = double(i) / n, v = double(j) / n;
@@ -297,6 +297,10 @@ QorNepDiag QorTavFitMeshesOperator::MappingAjtDetail(QorNepFace* iReference, Qor
       lastU = uu;
       lastV = vv;
       if (uu < -kMargin || uu > 1.0 + kMargin || vv < -kMargin || vv > 1.0 + kMargin) {
+        if (!outside) {
+          firstOutU = uu;
+          firstOutV = vv;
+        }
         outside = true;
         continue;
       }
@@ -316,16 +320,18 @@ QorNepDiag QorTavFitMeshesOperator::MappingAjtDetail(QorNepFace* iReference, Qor
     }
 
   if (outside && !_InNeighbourStep) {
-    // The side of the reference face that the last grid point overhangs.
-    int across = 0;
-    if (lastU < 0.0)
-      across = 4;
-    else if (lastU > 1.0)
-      across = 2;
-    else if (lastV < 0.0)
-      across = 1;
-    else if (lastV > 1.0)
-      across = 3;
+    // The side of the reference face that the last grid point overhangs;
+    // when the last point lies inside, the side the first point left out
+    // overhangs.
+    const auto sideOf = [](double iU, double iV) {
+      if (iU < 0.0) return 4;
+      if (iU > 1.0) return 2;
+      if (iV < 0.0) return 1;
+      if (iV > 1.0) return 3;
+      return 0;
+    };
+    int across = sideOf(lastU, lastV);
+    if (!across) across = sideOf(firstOutU, firstOutV);
     QorNepFace* neighbour = across ? iReference->GetAdjacentFace(across) : nullptr;
     if (!neighbour) return QorNepDiag::NullInputFace;
     _InNeighbourStep = 1;
