@@ -2,6 +2,7 @@
 // the fit of one torus onto another, each at two sizes ten times apart: the
 // rates (holes, loop edges, target vertices per second) should stay flat, as
 // every step looks only at the cells it works on.
+#include "BenchBands.h"
 #include "BenchMeshes.h"
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
@@ -12,28 +13,18 @@
 #include "QorTavJoinMeshesOperator.h"
 #include "QorTavMeshTopoModifOperator.h"
 
+#include "BenchTraces.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <iostream>
 #include <memory>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The join's progress lines (the modeler's stream writes to std::clog's
-// buffer) are dropped while the benchmark runs.
-struct QuietTraces {
-  struct Drop : std::streambuf {
-    int overflow(int iC) override { return iC; }
-  };
-  QuietTraces() : _Old(std::clog.rdbuf(&_Drop)) {}
-  ~QuietTraces() { std::clog.rdbuf(_Old); }
-  Drop _Drop;
-  std::streambuf* _Old;
-};
+using QorBench::QuietTraces;
 
 // A torus of 3k x 3k quads without every face (3i, 3j): k^2 square holes,
 // two faces apart.
@@ -77,52 +68,29 @@ void BM_AutoCloseHoles(benchmark::State& ioState) {
   ioState.SetItemsProcessed(ioState.iterations() * static_cast<long long>(k) * k);
 }
 
-// Two tubes of n quads round z, from z = 0 to 1 and from z = 1.5 to 2.5, on
-// one mesh; the facing rims in the order of their points. The radius keeps
-// the edges of 10 k quads above the mesh check's shortest length.
+// Two bands of n quads round z half an edge apart, the second on a mesh of
+// its own (join mode: it is copied in); the radius keeps the edges of 10 k
+// quads above the mesh check's shortest length. Items are loop edges.
 const double kRadius = 20.0;
-QorNepMesh* TwoTubes(int iN, QorListPtrQorNepEdge& oLower, QorListPtrQorNepEdge& oUpper) {
-  QorNepMesh* mesh = QorNepCreateMesh();
-  const double pi = std::acos(-1.0);
-  const double heights[2][2] = {{0.0, 1.0}, {1.5, 2.5}};
-  for (int t = 0; t < 2; ++t) {
-    std::vector<QorNepVertex*> rim[2];
-    for (int r = 0; r < 2; ++r)
-      for (int k = 0; k < iN; ++k) {
-        const double p[3] = {kRadius * std::cos(2 * pi * k / iN), kRadius * std::sin(2 * pi * k / iN), heights[t][r]};
-        rim[r].push_back(mesh->CreateVertex(p));
-      }
-    std::vector<QorNepEdge*> ring[2], rung;
-    for (int r = 0; r < 2; ++r)
-      for (int k = 0; k < iN; ++k) ring[r].push_back(mesh->CreateEdge(rim[r][k], rim[r][(k + 1) % iN]));
-    for (int k = 0; k < iN; ++k) rung.push_back(mesh->CreateEdge(rim[0][k], rim[1][k]));
-    for (int k = 0; k < iN; ++k) {
-      QorListPtrQorNepEdge loop;
-      loop.Append(ring[0][k]);
-      loop.Append(rung[(k + 1) % iN]);
-      loop.Append(ring[1][k]);
-      loop.Append(rung[k]);
-      mesh->CreateFace(loop);
-    }
-    for (int k = 0; k < iN; ++k) (t == 0 ? oLower : oUpper).Append(ring[t == 0 ? 1 : 0][k]);
-  }
-  return mesh;
-}
 
 void BM_JoinLoops(benchmark::State& ioState) {
   const int n = static_cast<int>(ioState.range(0));
+  const std::vector<double> angles = QorBench::EvenAngles(n);
+  const double gap = 0.5 * 2.0 * kRadius * std::acos(-1.0) / n;
   QuietTraces quiet;
   for (auto _ : ioState) {
     ioState.PauseTiming();
-    QorListPtrQorNepEdge lower, upper;
-    QorNepMesh* mesh = TwoTubes(n, lower, upper);
-    std::unique_ptr<QorTavJoinMeshesOperator> op(QorTavCreateJoinMeshesOperator(mesh, nullptr));
-    op->SetBoundaries(lower, upper);
+    QorListPtrQorNepEdge a0, a1, b0, b1;
+    QorNepMesh* a = QorBench::BuildBand(angles, -1.0, 0.0, a0, a1, kRadius);
+    QorNepMesh* b = QorBench::BuildBand(angles, gap, 1.0, b0, b1, kRadius);
+    std::unique_ptr<QorTavJoinMeshesOperator> op(QorTavCreateJoinMeshesOperator(a, nullptr));
+    op->SetBoundaries(a1, b, b0);
     ioState.ResumeTiming();
     const QorNepDiag diag = op->Run();
     ioState.PauseTiming();
     op.reset();
-    mesh->Release();
+    a->Release();
+    b->Release();
     ioState.ResumeTiming();
     if (diag != QorNepDiag::Success) {
       ioState.SkipWithError(("join failed " + std::to_string(static_cast<int>(diag))).c_str());

@@ -194,21 +194,16 @@ QorNepDiag QorTavFillBasicOperatorRv5::FillTwoEdges(QorNepEdge* iE1, QorNepEdge*
   const bool endShared = b1 == a2 || b1 == b2;
   if (startShared && endShared) return QorNepDiag::Failed;
 
+  // The two new sides of the face, each found or made and recorded.
+  QorNepVertex* ends[4] = {nullptr, nullptr, nullptr, nullptr};
   QorListPtrQorNepEdge loop;
-  QorNepEdge* first = nullptr;
-  QorNepEdge* second = nullptr;
   if (!startShared && !endShared) {
     // Facing edges of opposite directions: A1 faces B2 and B1 faces A2.
-    QorNepDiag diag = FindOrCreateEdge(this, a1, b2, first);
-    if (diag != QorNepDiag::Success) return diag;
-    _CreatedEdges.Append(first);
-    diag = FindOrCreateEdge(this, b1, a2, second);
-    if (diag != QorNepDiag::Success) return diag;
-    _CreatedEdges.Append(second);
+    ends[0] = a1;
+    ends[1] = b2;
+    ends[2] = b1;
+    ends[3] = a2;
     loop.Append(iE1);
-    loop.Append(first);
-    loop.Append(iE2);
-    loop.Append(second);
   } else {
     // The parallelogram on the two edges: its fourth corner is P + (Q - S).
     QorNepVertex* s = SharedVertex(iE1, iE2);
@@ -219,19 +214,30 @@ QorNepDiag QorTavFillBasicOperatorRv5::FillTwoEdges(QorNepEdge* iE1, QorNepEdge*
     const double* pq = q->GetCoordinates();
     const double corner[3] = {pp[0] + pq[0] - ps[0], pp[1] + pq[1] - ps[1], pp[2] + pq[2] - ps[2]};
     QorNepVertex* v = nullptr;
-    QorNepDiag diag = CreateVertex(corner, v);
+    const QorNepDiag diag = CreateVertex(corner, v);
     if (diag != QorNepDiag::Success) return diag;
     if (!v) return QorNepDiag::NullVertex;
-    diag = FindOrCreateEdge(this, v, p, first);
-    if (diag != QorNepDiag::Success) return diag;
-    _CreatedEdges.Append(first);
-    diag = FindOrCreateEdge(this, v, q, second);
-    if (diag != QorNepDiag::Success) return diag;
-    _CreatedEdges.Append(second);
+    ends[0] = v;
+    ends[1] = p;
+    ends[2] = v;
+    ends[3] = q;
     loop.Append(iE2);
     loop.Append(iE1);
-    loop.Append(first);
-    loop.Append(second);
+  }
+  QorNepEdge* sides[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2; ++k) {
+    const QorNepDiag diag = FindOrCreateEdge(this, ends[2 * k], ends[2 * k + 1], sides[k]);
+    if (diag != QorNepDiag::Success) return diag;
+    _CreatedEdges.Append(sides[k]);
+  }
+  // [e1, (A1, B2), e2, (B1, A2)] or [e2, e1, (V, P), (V, Q)].
+  if (!startShared && !endShared) {
+    loop.Append(sides[0]);
+    loop.Append(iE2);
+    loop.Append(sides[1]);
+  } else {
+    loop.Append(sides[0]);
+    loop.Append(sides[1]);
   }
   return MakeFace(loop);
 }
