@@ -47,12 +47,11 @@ bool LoopRunsEdgeForward(const QorListPtrQorNepEdge& iLoop, int iPosition, bool&
   return false;
 }
 
-QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop) {
-  if (!iMesh) return nullptr;
+bool OrientLoopLikeNeighbours(QorListPtrQorNepEdge& ioLoop) {
   const int n = ioLoop.Size();
   // Every border edge of the loop must agree: a loop that would run one of
   // them along its face and another against its face has no orientation
-  // that keeps the mesh sound, and no face is made on it.
+  // that keeps the mesh sound.
   int along = 0, against = 0;
   for (int k = 1; k <= n; ++k) {
     const QorNepEdge* edge = ioLoop[k];
@@ -64,7 +63,7 @@ QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop) 
     else
       ++against;
   }
-  if (along && against) return nullptr;
+  if (along && against) return false;
   if (along) {
     // The faces beside the edges already run them this way: the new face
     // must run them the other way round.
@@ -73,6 +72,12 @@ QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop) 
     for (int j = n; j >= 1; --j) reversed.Append(ioLoop[j]);
     ioLoop = reversed;
   }
+  return true;
+}
+
+QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop) {
+  if (!iMesh) return nullptr;
+  if (!OrientLoopLikeNeighbours(ioLoop)) return nullptr;
   return iMesh->CreateFace(ioLoop);
 }
 

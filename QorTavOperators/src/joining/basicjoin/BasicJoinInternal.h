@@ -62,6 +62,15 @@ bool IsFinitePoint(const double* iPoint);
 // along that edge's own orientation. False for a loop that does not close.
 bool LoopRunsEdgeForward(const QorListPtrQorNepEdge& iLoop, int iPosition, bool& oForward);
 
+// Reverses the loop (its entry order) when a face built on it would run its
+// border edges (edges with exactly one face) in their own orientation, which
+// is the way the faces beside them run them: the face made on the loop
+// afterwards then meets its neighbours the other way along every shared
+// edge. A loop without border edge, or one that does not close, is left as
+// it is. False (the loop left as it is) when the border edges disagree: no
+// face on the loop keeps the mesh sound.
+bool OrientLoopLikeNeighbours(QorListPtrQorNepEdge& ioLoop);
+
 // Creates a face on the loop, oriented like the faces beside it: when the
 // loop would run one of its border edges (an edge with exactly one face) in
 // that edge's own orientation, which is the way its face runs it, the face
