@@ -34,6 +34,8 @@ void AddCreationActions(std::vector<Action>& ioActions);
 void AddEditingActions(std::vector<Action>& ioActions);
 void AddExtrusionActions(std::vector<Action>& ioActions);
 void AddJoinAndFillActions(std::vector<Action>& ioActions);
+void AddJoinAndFill2Actions(std::vector<Action>& ioActions);
+void AddGridActions(std::vector<Action>& ioActions);
 void AddReadingActions(std::vector<Action>& ioActions);
 
 // Helpers shared by the action files.

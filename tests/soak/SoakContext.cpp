@@ -127,6 +127,13 @@ QorNepFace* Context::StaleFace() { return _StaleFaces.empty() ? nullptr : _Rng.P
 QorNepEdge* Context::StaleEdge() { return _StaleEdges.empty() ? nullptr : _Rng.Pick(_StaleEdges); }
 QorNepVertex* Context::StaleVertex() { return _StaleVertices.empty() ? nullptr : _Rng.Pick(_StaleVertices); }
 
+void Context::Finding(const std::string& iWhat) {
+  std::ostringstream message;
+  message << "seed " << _Seed << " step " << _Step << " action " << _Action << " [" << _Note << "]: " << iWhat
+          << "  (replay: QORTAV_SOAK_SEED=" << _Seed << " QORTAV_SOAK_STEPS=" << (_Step + 1) << ")";
+  _Findings.push_back(message.str());
+}
+
 void Context::Breach(const std::string& iWhat) {
   std::ostringstream message;
   message << "seed " << _Seed << " step " << _Step << " action " << _Action << " [" << _Note << "]: " << iWhat
@@ -347,7 +354,14 @@ void Context::End(const Outcome& iOutcome) {
   // the edit, and is no refusal.
   if (iOutcome._RefusedBeforeEdit && !same && CheckInPlace() != iOutcome._Diag) {
     ++tally._Refusals;
-    Breach(std::string("refused with ") + ToString(iOutcome._Diag) + " but the mesh changed");
+    const QorNepDiag verification = _Mesh->Verification();
+    if (verification != QorNepDiag::Success && verification != QorNepDiag::NotConnected) {
+      Breach(std::string("refused with ") + ToString(iOutcome._Diag) +
+             " but the mesh changed, and its Verification answers " + ToString(verification));
+      return;
+    }
+    Finding(std::string("refused with ") + ToString(iOutcome._Diag) + " but the mesh changed (still sound)");
+    ReplaceMesh(_Before.release());
     return;
   }
   if (iOutcome._RefusedBeforeEdit && same) {

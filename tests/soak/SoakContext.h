@@ -133,6 +133,11 @@ public:
   // A breach of what the library promises: recorded with the seed, the step
   // and the action so that the run can be replayed; the run then stops.
   void Breach(const std::string& iWhat);
+  // A promise of an operator's documentation not kept although the mesh
+  // stays sound (a refusal that changed the mesh): recorded with the seed
+  // and the step, the run goes on after the host's undo.
+  void Finding(const std::string& iWhat);
+  const std::vector<std::string>& Findings() const { return _Findings; }
   bool HasBreach() const { return !_Breaches.empty(); }
   const std::vector<std::string>& Breaches() const { return _Breaches; }
 
@@ -187,6 +192,7 @@ private:
   std::vector<QorNepEdge*> _StaleEdges;
   std::vector<QorNepVertex*> _StaleVertices;
   std::vector<std::string> _Breaches;
+  std::vector<std::string> _Findings;
   bool _NeedsValenceRepair = false;
   bool _NeedsFreshMesh = false;
   bool _Disconnected = false;

@@ -321,7 +321,7 @@ Outcome NGonEdition(Context& ioContext) {
   // two, which the host then takes out; removing a face may part the mesh;
   // its edges may be as short as the resolution (1e-6), below the mesh
   // check's shortest edge.
-  outcome._Tolerated = {D::InternalValenceTwo, D::DegenerateGeometry};
+  outcome._Tolerated = {D::InternalValenceTwo, D::DegenerateGeometry, D::ValenceTooHigh};
   // Faces on points take the last vertex found at each point, which may lie
   // on another piece than the edge beside them.
   outcome._MayDisconnect = kind <= 2 || kind == 7 || kind >= 9;

@@ -45,8 +45,10 @@ Outcome ExtrudeFaces(Context& ioContext) {
   op->SetLength(length);
   op->SetAutoWeightOnSelectedVertices(r.Chance(0.3) ? 1 : 0);
   if (r.Chance(0.2)) op->SetWeightOnFreeEdges(r.Int(-100, 100));
+  std::string tags;
+  for (QorNepFace* face : region) tags += " " + std::to_string(face->GetTag());
   ioContext.Note(std::string(kind == 4 ? "N faces" : kind == 5 ? "fill join merge" : "groups") + ", " +
-                 std::to_string(region.size()) + " faces" + BadName(bad) + ", pure " + std::to_string(pure) +
+                 std::to_string(region.size()) + " faces" + tags + BadName(bad) + ", pure " + std::to_string(pure) +
                  (close ? ", closed" : "") + ", length " + Num(length));
   const D diag = op->Run();
   Outcome outcome = Edit(diag, {});

@@ -91,6 +91,8 @@ const std::vector<Action>& AllActions() {
     AddEditingActions(all);
     AddExtrusionActions(all);
     AddJoinAndFillActions(all);
+    AddJoinAndFill2Actions(all);
+    AddGridActions(all);
     AddReadingActions(all);
     return all;
   }();
@@ -149,6 +151,7 @@ RunResult RunSeed(std::uint64_t iSeed, int iSteps, bool iVerbose, std::map<std::
     }
     alarm(0);
     result._Breaches = context.Breaches();
+    result._Findings = context.Findings();
     Merge(context.Tallies(), ioTallies);
   }
   SetWhere(iSeed, result._Steps, "(end of the run: the mesh and its operators released)");

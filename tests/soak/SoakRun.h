@@ -19,6 +19,7 @@ constexpr int kMaxFaces = 400;
 
 struct RunResult {
   std::vector<std::string> _Breaches;
+  std::vector<std::string> _Findings;
   int _Steps = 0;
 };
 

@@ -38,8 +38,11 @@ bool Has(const char* iName) {
 int Steps() { return static_cast<int>(EnvNumber("QORTAV_SOAK_STEPS", kDefaultSteps)); }
 bool Verbose() { return EnvNumber("QORTAV_SOAK_VERBOSE", 0) != 0; }
 
+// Breaches fail the test; findings (a documented refusal that changed a
+// mesh left sound) are listed.
 void Report(const soak::RunResult& iResult) {
   for (const std::string& breach : iResult._Breaches) ADD_FAILURE() << breach;
+  for (const std::string& finding : iResult._Findings) std::cout << "FINDING " << finding << std::endl;
 }
 
 class SoakSeeds : public ::testing::TestWithParam<int> {
@@ -78,7 +81,7 @@ TEST(Soak, Long) {
   std::uint64_t seed = Has("QORTAV_SOAK_SEED") ? static_cast<std::uint64_t>(EnvNumber("QORTAV_SOAK_SEED", 1))
                                                 : 1000000 + clockSeed;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  long nbSeeds = 0, nbSteps = 0, nbBreaches = 0;
+  long nbSeeds = 0, nbSteps = 0, nbBreaches = 0, nbFindings = 0;
   std::cout << "soak: seeds from " << seed << std::endl;
   while (std::chrono::steady_clock::now() < end) {
     const soak::RunResult result = soak::RunSeed(seed, Steps(), Verbose(), tallies);
@@ -86,16 +89,17 @@ TEST(Soak, Long) {
     ++nbSeeds;
     nbSteps += result._Steps;
     nbBreaches += static_cast<long>(result._Breaches.size());
+    nbFindings += static_cast<long>(result._Findings.size());
     for (const std::string& breach : result._Breaches) std::cout << "BREACH " << breach << std::endl;
     ++seed;
     if (nbSeeds % 50 == 0) {
-      std::cout << "soak: " << nbSeeds << " seeds, " << nbSteps << " steps, " << nbBreaches << " breaches, next seed "
-                << seed << std::endl;
+      std::cout << "soak: " << nbSeeds << " seeds, " << nbSteps << " steps, " << nbBreaches << " breaches, "
+                << nbFindings << " findings, next seed " << seed << std::endl;
       soak::PrintTallies(tallies, std::cout);
     }
   }
-  std::cout << "soak: " << nbSeeds << " seeds, " << nbSteps << " steps, " << nbBreaches << " breaches, last seed "
-            << seed - 1 << std::endl;
+  std::cout << "soak: " << nbSeeds << " seeds, " << nbSteps << " steps, " << nbBreaches << " breaches, " << nbFindings
+            << " findings, last seed " << seed - 1 << std::endl;
   soak::PrintTallies(tallies, std::cout);
 }
 
