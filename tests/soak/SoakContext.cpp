@@ -132,6 +132,17 @@ void Context::Finding(const std::string& iWhat) {
   message << "seed " << _Seed << " step " << _Step << " action " << _Action << " [" << _Note << "]: " << iWhat
           << "  (replay: QORTAV_SOAK_SEED=" << _Seed << " QORTAV_SOAK_STEPS=" << (_Step + 1) << ")";
   _Findings.push_back(message.str());
+  DumpBefore();
+}
+
+void Context::DumpBefore() const {
+  if (const char* dir = std::getenv("QORTAV_SOAK_DUMP")) {
+    const std::string name = std::string(dir) + "/seed-" + std::to_string(_Seed) + "-step-" + std::to_string(_Step) + ".zko";
+    if (FILE* file = std::fopen(name.c_str(), "w")) {
+      std::fwrite(_TextBefore.data(), 1, _TextBefore.size(), file);
+      std::fclose(file);
+    }
+  }
 }
 
 void Context::Breach(const std::string& iWhat) {
@@ -140,13 +151,7 @@ void Context::Breach(const std::string& iWhat) {
           << "  (replay: QORTAV_SOAK_SEED=" << _Seed << " QORTAV_SOAK_STEPS=" << (_Step + 1) << ")";
   _Breaches.push_back(message.str());
   // The mesh as it was before the step, for writing the case down.
-  if (const char* dir = std::getenv("QORTAV_SOAK_DUMP")) {
-    const std::string name = std::string(dir) + "/seed-" + std::to_string(_Seed) + "-step-" + std::to_string(_Step) + ".zko";
-    if (FILE* file = std::fopen(name.c_str(), "w")) {
-      std::fwrite(_TextBefore.data(), 1, _TextBefore.size(), file);
-      std::fclose(file);
-    }
-  }
+  DumpBefore();
 }
 
 QorNepDiag Context::CheckFromScratch(const QorNepMesh* iMesh, bool iTolerateNulls) {
@@ -361,6 +366,15 @@ void Context::End(const Outcome& iOutcome) {
       return;
     }
     Finding(std::string("refused with ") + ToString(iOutcome._Diag) + " but the mesh changed (still sound)");
+    if (const char* dir = std::getenv("QORTAV_SOAK_DUMP")) {
+      // Both states, to tell what changed.
+      const std::string name = std::string(dir) + "/seed-" + std::to_string(_Seed) + "-step-" + std::to_string(_Step);
+      if (FILE* file = std::fopen((name + "-after.zko").c_str(), "w")) {
+        const std::string after = MeshText(_Mesh);
+        std::fwrite(after.data(), 1, after.size(), file);
+        std::fclose(file);
+      }
+    }
     ReplaceMesh(_Before.release());
     return;
   }

@@ -165,6 +165,10 @@ public:
 
 private:
   void Remember();
+  // With QORTAV_SOAK_DUMP naming a directory, the mesh as it was before the
+  // step goes there as a ZKO file (seed-S-step-K.zko), for writing the case
+  // down as a test.
+  void DumpBefore() const;
   // The piece of the mesh with the most faces becomes the current mesh.
   void KeepLargestPiece(const Outcome& iOutcome);
   // The check of a new mesh-editing object on the mesh itself, null entries

@@ -91,8 +91,10 @@ Outcome Bevel(Context& ioContext) {
   ioContext.Note(std::to_string(selection.size()) + " edges" + BadName(bad) + ", distance " + Num(distance) +
                  ", rows " + std::to_string(rows) + ", shape " + std::to_string(shape));
   const D diag = op->Run();
-  return WithBadEntry(ioContext, Edit(diag, {D::NoMesh, D::InvalidValue, D::NullEdge, D::CellOfOtherMesh,
-                                             D::InvalidCount, D::BevelVertexOnBorder}),
+  // (53 is also the failure of a stage once the mesh is being edited: a
+  // refusal only for a null entry in the list.)
+  return WithBadEntry(ioContext, Edit(diag, {D::NoMesh, D::InvalidValue, D::CellOfOtherMesh, D::InvalidCount,
+                                             D::BevelVertexOnBorder}),
                       bad);
 }
 
@@ -439,9 +441,17 @@ Outcome RemoveEdges(Context& ioContext) {
     if (r.Chance(0.5)) return ReadOnly(check);
   }
   const D diag = op->Run();
-  return WithBadEntry(ioContext, Edit(diag, {D::IncompatibleTopology, D::NullInputFace, D::FaceNotQuad,
-                                             D::CellOfOtherMesh, D::NoMesh, D::NullInputEdge}),
-                      bad);
+  // Chains are validated one by one, each before it is touched: a bad entry
+  // after a valid chain is refused once that chain is gone. Only a bad entry
+  // in front of every chain must leave the mesh as it was.
+  Outcome outcome = Edit(diag, {D::IncompatibleTopology, D::NullInputFace, D::FaceNotQuad, D::CellOfOtherMesh,
+                                D::NoMesh, D::NullInputEdge});
+  if (bad == BadEntry::None) return outcome;
+  if (edges[1] != chain.front()) return WithBadEntry(ioContext, outcome, bad);
+  outcome._RefusedBeforeEdit = false;
+  if (diag == D::Success && bad != BadEntry::Null)
+    ioContext.Breach(std::string("a list holding a") + BadName(bad) + " edge was accepted");
+  return outcome;
 }
 
 Outcome RemoveFaces(Context& ioContext) {

@@ -151,13 +151,17 @@ Outcome JoinMeshes(Context& ioContext) {
   }
   if (r.Chance(0.2)) op->SetSharpnessOnJunctions();
   if (r.Chance(0.2)) op->SetWeightOnBoundaries(r.Int(-100, 100));
-  if (r.Chance(0.2)) op->SetEnableVerticesResampling();
+  if (r.Chance(0.2)) {
+    op->SetEnableVerticesResampling();
+    note += ", resampling";
+  }
   op->SetAutoWeight(static_cast<unsigned char>(r.Int(0, 1)));
   ioContext.Note(note);
   const D diag = set != D::Success ? set : op->Run();
+  // (49 for strip directions comes after the copy and the re-spacing, 18
+  // from the kernel after facing edges merged before it.)
   Outcome outcome = Edit(diag, {D::NoMesh, D::OperatorMissing, D::InvalidListSize, D::NullInputEdge, D::EdgeNotFree,
-                                D::CellOfOtherMesh, D::DegenerateGeometry, D::NullVertex, D::IncompatibleTopology,
-                                D::Failed, D::InvalidCount});
+                                D::CellOfOtherMesh, D::DegenerateGeometry, D::NullVertex, D::InvalidCount});
   // Merged edge for edge, loops may leave short edges and crowded vertices
   // as the basic join does.
   outcome._Tolerated = {D::InternalValenceTwo, D::DegenerateGeometry, D::ValenceTooHigh};
