@@ -7,8 +7,10 @@
 // answer on the spot (Context::Breach), and reports how the run ended.
 
 #include "SoakContext.h"
+#include "SoakSelections.h"
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace soak {
@@ -55,6 +57,13 @@ inline Outcome Edit(QorNepDiag iDiag, std::initializer_list<QorNepDiag> iBefore,
       if (d == iDiag) outcome._RefusedBeforeEdit = true;
   return outcome;
 }
+// A bad entry put into a list (SpoilFaces...) must be refused before
+// anything changes; a cell of another mesh or a removed cell must not be
+// accepted at all.
+Outcome WithBadEntry(Context& ioContext, Outcome iOutcome, BadEntry iBad);
+// A number for the replay trace.
+inline std::string Num(double iValue) { return std::to_string(iValue); }
+
 inline Outcome ReadOnly(QorNepDiag iDiag) {
   Outcome outcome;
   outcome._Diag = iDiag;

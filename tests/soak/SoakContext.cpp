@@ -127,11 +127,15 @@ QorNepFace* Context::StaleFace() { return _StaleFaces.empty() ? nullptr : _Rng.P
 QorNepEdge* Context::StaleEdge() { return _StaleEdges.empty() ? nullptr : _Rng.Pick(_StaleEdges); }
 QorNepVertex* Context::StaleVertex() { return _StaleVertices.empty() ? nullptr : _Rng.Pick(_StaleVertices); }
 
-void Context::Finding(const std::string& iWhat) {
+std::string Context::Where(const std::string& iWhat) const {
   std::ostringstream message;
   message << "seed " << _Seed << " step " << _Step << " action " << _Action << " [" << _Note << "]: " << iWhat
           << "  (replay: QORTAV_SOAK_SEED=" << _Seed << " QORTAV_SOAK_STEPS=" << (_Step + 1) << ")";
-  _Findings.push_back(message.str());
+  return message.str();
+}
+
+void Context::Finding(const std::string& iWhat) {
+  _Findings.push_back(Where(iWhat));
   DumpBefore();
 }
 
@@ -146,10 +150,7 @@ void Context::DumpBefore() const {
 }
 
 void Context::Breach(const std::string& iWhat) {
-  std::ostringstream message;
-  message << "seed " << _Seed << " step " << _Step << " action " << _Action << " [" << _Note << "]: " << iWhat
-          << "  (replay: QORTAV_SOAK_SEED=" << _Seed << " QORTAV_SOAK_STEPS=" << (_Step + 1) << ")";
-  _Breaches.push_back(message.str());
+  _Breaches.push_back(Where(iWhat));
   // The mesh as it was before the step, for writing the case down.
   DumpBefore();
 }

@@ -169,6 +169,9 @@ private:
   // step goes there as a ZKO file (seed-S-step-K.zko), for writing the case
   // down as a test.
   void DumpBefore() const;
+  // The seed, the step, the action and its choices, then iWhat and how to
+  // replay the step.
+  std::string Where(const std::string& iWhat) const;
   // The piece of the mesh with the most faces becomes the current mesh.
   void KeepLargestPiece(const Outcome& iOutcome);
   // The check of a new mesh-editing object on the mesh itself, null entries

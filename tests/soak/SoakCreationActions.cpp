@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <dirent.h>
 #include <limits>
 #include <string>
 
@@ -179,30 +178,15 @@ Outcome Honeycomb(Context& ioContext) {
   return Finish(ioContext, op, editor);
 }
 
-// The corpus files in name order, so that a seed picks the same file on
-// every machine.
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  DIR* dir = opendir(QORTAV_SOAK_CORPUS_DIR);
-  if (!dir) return files;
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".zko") == 0) files.push_back(name);
-  }
-  closedir(dir);
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 Outcome ZkoFile(Context& ioContext) {
-  static const std::vector<std::string> files = CorpusFiles();
+  const std::vector<std::string>& files = CorpusFiles();
   if (files.empty()) {
     ioContext.Breach("no ZKO file in " QORTAV_SOAK_CORPUS_DIR);
     return Skip();
   }
   const std::string name = files[static_cast<std::size_t>(ioContext.R().Int(0, static_cast<int>(files.size()) - 1))];
   ioContext.Note(name);
-  QorNepZKOIO reader((std::string(QORTAV_SOAK_CORPUS_DIR) + "/" + name).c_str());
+  QorNepZKOIO reader(CorpusPath(name).c_str());
   QorNepMesh* mesh = nullptr;
   Outcome outcome;
   outcome._NewMesh = true;

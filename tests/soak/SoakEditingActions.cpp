@@ -37,20 +37,6 @@ namespace {
 using D = QorNepDiag;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string Num(double iValue) { return std::to_string(iValue); }
-
-// A bad entry put into a list must be refused before anything changes; a
-// cell of another mesh or a removed cell must not be accepted at all.
-Outcome WithBadEntry(Context& ioContext, Outcome iOutcome, BadEntry iBad) {
-  if (iBad == BadEntry::None) return iOutcome;
-  if (iOutcome._Diag != D::Success) {
-    iOutcome._RefusedBeforeEdit = true;
-  } else if (iBad != BadEntry::Null) {
-    ioContext.Breach(std::string("a list holding a") + BadName(iBad) + " cell was accepted");
-  }
-  return iOutcome;
-}
-
 // Inner edges for the bevel and the cut: a loop through quads from a random
 // inner edge, a few scattered ones, or one.
 std::vector<QorNepEdge*> InnerSelection(Context& ioContext, int iMax) {
@@ -375,18 +361,7 @@ Outcome MergeEdges(Context& ioContext) {
   QorNepEdge* second = r.Pick(border);
   // Most of the time a nearby edge of the same border, two or three steps
   // along it: the gap a user closes.
-  if (r.Chance(0.6)) {
-    QorNepVertex* from = first->GetStartVertex();
-    QorNepEdge* at = first;
-    const int steps = r.Int(1, 3);
-    for (int k = 0; k < steps && at; ++k) {
-      QorNepEdge* next = NextBorderEdge(at, from);
-      if (!next) break;
-      from = at->GetOtherVertex(from);
-      at = next;
-    }
-    if (at) second = at;
-  }
+  if (r.Chance(0.6)) second = StepAlongBorder(first, r.Int(1, 3));
   if (r.Chance(0.03)) second = ioContext.StaleEdge() ? ioContext.StaleEdge() : second;
   const bool stale = !second->GetMesh();
   const double ratio = RandomRatio(ioContext);
@@ -477,12 +452,10 @@ Outcome Reverse(Context& ioContext) {
 }
 
 Outcome SubdivFaces(Context& ioContext) {
-  Rng& r = ioContext.R();
-  std::vector<QorNepFace*> region = FaceRegion(ioContext, r.Int(1, 6));
-  if (region.empty()) return Skip();
-  QorListPtrQorNepFace faces = ToList<QorListPtrQorNepFace>(region);
+  std::vector<QorNepFace*> region;
+  QorListPtrQorNepFace faces;
   BadEntry bad;
-  SpoilFaces(ioContext, faces, bad);
+  if (!SpoiledRegion(ioContext, 6, region, faces, bad)) return Skip();
   const double ratio = RandomRatio(ioContext);
   std::unique_ptr<QorTavSubdivFacesOperator> op(QorTavCreateSubdivFacesOperator(ioContext.Mesh(), ioContext.Editor()));
   op->AddFaces(&faces, ratio);

@@ -21,15 +21,12 @@ namespace {
 
 using D = QorNepDiag;
 
-std::string Num(double iValue) { return std::to_string(iValue); }
-
 Outcome ExtrudeFaces(Context& ioContext) {
   Rng& r = ioContext.R();
-  std::vector<QorNepFace*> region = FaceRegion(ioContext, r.Int(1, 6));
-  if (region.empty()) return Skip();
-  QorListPtrQorNepFace faces = ToList<QorListPtrQorNepFace>(region);
+  std::vector<QorNepFace*> region;
+  QorListPtrQorNepFace faces;
   BadEntry bad;
-  SpoilFaces(ioContext, faces, bad);
+  if (!SpoiledRegion(ioContext, 6, region, faces, bad)) return Skip();
   const int kind = r.Int(0, 5);
   std::unique_ptr<QorTavExtrudeFacesOperator> op(
       kind == 4   ? QorTavCreateExtrudeNFacesOperator(ioContext.Mesh(), ioContext.Editor())
@@ -53,13 +50,7 @@ Outcome ExtrudeFaces(Context& ioContext) {
   const D diag = op->Run();
   Outcome outcome = Edit(diag, {});
   if (diag != D::Success && !std::isfinite(length)) outcome._RefusedBeforeEdit = true;
-  if (bad != BadEntry::None) {
-    if (diag != D::Success)
-      outcome._RefusedBeforeEdit = true;
-    else if (bad != BadEntry::Null)
-      ioContext.Breach(std::string("a list holding a") + BadName(bad) + " face was extruded");
-  }
-  return outcome;
+  return WithBadEntry(ioContext, outcome, bad);
 }
 
 Outcome XtrudeEdges(Context& ioContext) {
@@ -110,13 +101,7 @@ Outcome XtrudeEdges(Context& ioContext) {
   Outcome outcome = Edit(diag, {D::InvalidListSize, D::NullCellInList, D::CellOfOtherMesh, D::EdgeNotFree,
                                 D::NullVertex, D::DegenerateGeometry, D::InvalidValue, D::Failed,
                                 D::IncompatibleTopology});
-  if (bad != BadEntry::None) {
-    if (diag != D::Success)
-      outcome._RefusedBeforeEdit = true;
-    else if (bad != BadEntry::Null)
-      ioContext.Breach(std::string("a list holding a") + BadName(bad) + " edge was extruded");
-  }
-  return outcome;
+  return WithBadEntry(ioContext, outcome, bad);
 }
 
 Outcome FacesCreator(Context& ioContext) {

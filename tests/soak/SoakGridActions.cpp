@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <dirent.h>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -27,15 +26,12 @@ namespace {
 
 using D = QorNepDiag;
 
-std::string Num(double iValue) { return std::to_string(iValue); }
-
 Outcome RefinedZone(Context& ioContext) {
   Rng& r = ioContext.R();
-  std::vector<QorNepFace*> region = FaceRegion(ioContext, r.Int(1, 4));
-  if (region.empty()) return Skip();
-  QorListPtrQorNepFace faces = ToList<QorListPtrQorNepFace>(region);
+  std::vector<QorNepFace*> region;
+  QorListPtrQorNepFace faces;
   BadEntry bad;
-  SpoilFaces(ioContext, faces, bad);
+  if (!SpoiledRegion(ioContext, 4, region, faces, bad)) return Skip();
   const int level = r.Chance(0.95) ? r.Int(1, 2) : 13;
   QorTavMeshTopoModifOperator* editor = ioContext.NewEditor(nullptr);
   std::unique_ptr<QorTavAdvancedMeshFromSubdivisionOperator> op(
@@ -229,21 +225,13 @@ Outcome TwistAnalysis(Context& ioContext) {
 
 // A corpus file read by the operator that installs it as the current mesh.
 Outcome MeshFromZko(Context& ioContext) {
-  std::vector<std::string> files;
-  if (DIR* dir = opendir(QORTAV_SOAK_CORPUS_DIR)) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".zko") == 0) files.push_back(name);
-    }
-    closedir(dir);
-  }
+  const std::vector<std::string>& files = CorpusFiles();
   if (files.empty()) return Skip();
-  std::sort(files.begin(), files.end());
   const std::string name = files[static_cast<std::size_t>(ioContext.R().Int(0, static_cast<int>(files.size()) - 1))];
   ioContext.Note(name);
   QorTavMeshTopoModifOperator* editor = ioContext.NewEditor(nullptr);
   std::unique_ptr<QorTavMeshFromZKOOperator> op(
-      QorTavCreateMeshFromZKOOperator((std::string(QORTAV_SOAK_CORPUS_DIR) + "/" + name).c_str(), editor));
+      QorTavCreateMeshFromZKOOperator(CorpusPath(name).c_str(), editor));
   Outcome outcome;
   outcome._NewMesh = true;
   outcome._Diag = op->Run();

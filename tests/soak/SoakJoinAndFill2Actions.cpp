@@ -27,22 +27,6 @@ namespace {
 
 using D = QorNepDiag;
 
-std::string Num(double iValue) { return std::to_string(iValue); }
-
-// Border loops as the basic join's actions find them.
-std::vector<std::vector<QorNepEdge*>> Loops(Context& ioContext) {
-  std::vector<std::vector<QorNepEdge*>> loops;
-  std::unordered_set<const QorNepEdge*> seen;
-  for (QorNepEdge* edge : BorderEdges(ioContext)) {
-    if (seen.count(edge)) continue;
-    std::vector<QorNepEdge*> loop = BorderLoop(edge);
-    seen.insert(edge);
-    for (QorNepEdge* e : loop) seen.insert(e);
-    if (!loop.empty()) loops.push_back(loop);
-  }
-  return loops;
-}
-
 Outcome AutoClose(Context& ioContext) {
   const bool oneCall = ioContext.R().Chance(0.3);
   D diag;
@@ -72,17 +56,7 @@ Outcome FillBasic(Context& ioContext) {
     if (border.size() < 2) return Skip();
     QorNepEdge* first = r.Pick(border);
     QorNepEdge* second = r.Pick(border);
-    if (kind == 1) {
-      QorNepVertex* from = first->GetStartVertex();
-      QorNepEdge* at = first;
-      for (int k = 0; k < 2 && at; ++k) {
-        QorNepEdge* next = NextBorderEdge(at, from);
-        if (!next) break;
-        from = at->GetOtherVertex(from);
-        at = next;
-      }
-      if (at) second = at;
-    }
+    if (kind == 1) second = StepAlongBorder(first, 2);
     edges = {first, second};
   }
   if (edges.empty()) return Skip();
@@ -95,18 +69,12 @@ Outcome FillBasic(Context& ioContext) {
   const D diag = op->Run();
   Outcome outcome = Edit(diag, {D::NoMesh, D::CellOfOtherMesh, D::InvalidListSize, D::NullCellInList,
                                 D::EdgeNotFree, D::DegenerateGeometry, D::IncompatibleTopology});
-  if (bad != BadEntry::None) {
-    if (diag != D::Success)
-      outcome._RefusedBeforeEdit = true;
-    else if (bad != BadEntry::Null)
-      ioContext.Breach(std::string("a gap holding a") + BadName(bad) + " edge was filled");
-  }
-  return outcome;
+  return WithBadEntry(ioContext, outcome, bad);
 }
 
 Outcome JoinMeshes(Context& ioContext) {
   Rng& r = ioContext.R();
-  std::vector<std::vector<QorNepEdge*>> loops = Loops(ioContext);
+  std::vector<std::vector<QorNepEdge*>> loops = BorderLoops(ioContext);
   if (loops.empty()) return Skip();
   QorNepMesh* mesh = ioContext.Mesh();
   // Join mode: a copy of this mesh moved aside; merge mode: two loops.
@@ -174,16 +142,7 @@ Outcome DirectMergeEdges(Context& ioContext) {
   if (border.size() < 2) return Skip();
   QorNepEdge* first = r.Pick(border);
   QorNepEdge* second = r.Pick(border);
-  QorNepVertex* from = first->GetStartVertex();
-  QorNepEdge* at = first;
-  const int steps = r.Int(1, 3);
-  for (int k = 0; k < steps && at; ++k) {
-    QorNepEdge* next = NextBorderEdge(at, from);
-    if (!next) break;
-    from = at->GetOtherVertex(from);
-    at = next;
-  }
-  if (at && r.Chance(0.7)) second = at;
+  if (r.Chance(0.7)) second = StepAlongBorder(first, r.Int(1, 3));
   const bool oneCall = r.Chance(0.5);
   D diag;
   if (oneCall) {

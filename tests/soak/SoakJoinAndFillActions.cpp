@@ -30,19 +30,6 @@ std::string Tags(QorNepVertex* iStart, const std::vector<QorNepEdge*>& iChain) {
   return tags;
 }
 
-std::vector<std::vector<QorNepEdge*>> BorderLoops(Context& ioContext) {
-  std::vector<std::vector<QorNepEdge*>> loops;
-  std::unordered_set<const QorNepEdge*> seen;
-  for (QorNepEdge* edge : BorderEdges(ioContext)) {
-    if (seen.count(edge)) continue;
-    std::vector<QorNepEdge*> loop = BorderLoop(edge);
-    for (QorNepEdge* e : loop) seen.insert(e);
-    seen.insert(edge);
-    if (!loop.empty()) loops.push_back(loop);
-  }
-  return loops;
-}
-
 // The run of iCount edges of the loop from iFirst, with its end vertices.
 std::vector<QorNepEdge*> SubChain(const std::vector<QorNepEdge*>& iLoop, int iFirst, int iCount,
                                   QorNepVertex*& oStart, QorNepVertex*& oEnd) {
@@ -220,13 +207,7 @@ Outcome FillHole(Context& ioContext) {
   // A failed fill takes its cells out again: only the triangle of an odd
   // contour may stay.
   outcome._RefusedBeforeEdit = diag != D::Success && !triangle;
-  if (bad != BadEntry::None) {
-    if (diag != D::Success)
-      outcome._RefusedBeforeEdit = true;
-    else if (bad != BadEntry::Null)
-      ioContext.Breach(std::string("a side holding a") + BadName(bad) + " cell was filled");
-  }
-  return outcome;
+  return WithBadEntry(ioContext, outcome, bad);
 }
 
 }  // namespace

@@ -346,15 +346,30 @@ Outcome CheckQueries(Context& ioContext) {
 // ---------------------------------------------------------------------------
 // Evaluation
 
+// A random face with a level and a son quad (for a triangle) whose grid
+// the evaluators read: n steps a side, (n + 1)^2 points.
+struct GridSite {
+  QorNepFace* _Face = nullptr;
+  int _Sides = 0, _Level = 0, _Daughter = 0, _N = 0;
+  bool Pick(Context& ioContext) {
+    Rng& r = ioContext.R();
+    std::vector<QorNepFace*> faces = ioContext.Faces();
+    if (faces.empty()) return false;
+    _Face = r.Pick(faces);
+    _Sides = _Face->GetNbEdges();
+    _Level = r.Int(1, 3);
+    _Daughter = _Sides == 4 ? 0 : r.Int(1, 3);
+    _N = _Sides == 4 ? (1 << _Level) : (1 << (_Level - 1));
+    return true;
+  }
+};
+
 Outcome Evaluate(Context& ioContext) {
   Rng& r = ioContext.R();
-  std::vector<QorNepFace*> faces = ioContext.Faces();
-  if (faces.empty()) return Skip();
-  QorNepFace* face = r.Pick(faces);
-  const int sides = face->GetNbEdges();
-  const int level = r.Int(1, 3);
-  const int daughter = sides == 4 ? 0 : r.Int(1, 3);
-  const int n = sides == 4 ? (1 << level) : (1 << (level - 1));
+  GridSite site;
+  if (!site.Pick(ioContext)) return Skip();
+  QorNepFace* face = site._Face;
+  const int sides = site._Sides, level = site._Level, daughter = site._Daughter, n = site._N;
   const int u = r.Int(0, n), v = r.Int(0, n);
   QorTavEvalCommand command(r.Int(1, 3));
   if (r.Chance(0.5)) command.OrderEvalNormal();
@@ -400,13 +415,10 @@ Outcome Evaluate(Context& ioContext) {
 
 Outcome LevelGrids(Context& ioContext) {
   Rng& r = ioContext.R();
-  std::vector<QorNepFace*> faces = ioContext.Faces();
-  if (faces.empty()) return Skip();
-  QorNepFace* face = r.Pick(faces);
-  const int sides = face->GetNbEdges();
-  const int level = r.Int(1, 3);
-  const int daughter = sides == 4 ? 0 : r.Int(1, 3);
-  const int n = sides == 4 ? (1 << level) : (1 << (level - 1));
+  GridSite site;
+  if (!site.Pick(ioContext)) return Skip();
+  QorNepFace* face = site._Face;
+  const int sides = site._Sides, level = site._Level, daughter = site._Daughter, n = site._N;
   const int count = (n + 1) * (n + 1);
   int failures = 0;
   std::vector<QorMathPoint> points(static_cast<std::size_t>(count));

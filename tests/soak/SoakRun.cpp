@@ -84,6 +84,16 @@ void Merge(const std::map<std::string, Tally>& iFrom, std::map<std::string, Tall
 
 }  // namespace
 
+Outcome WithBadEntry(Context& ioContext, Outcome iOutcome, BadEntry iBad) {
+  if (iBad == BadEntry::None) return iOutcome;
+  if (iOutcome._Diag != QorNepDiag::Success) {
+    iOutcome._RefusedBeforeEdit = true;
+  } else if (iBad != BadEntry::Null) {
+    ioContext.Breach(std::string("a list holding a") + BadName(iBad) + " cell was accepted");
+  }
+  return iOutcome;
+}
+
 const std::vector<Action>& AllActions() {
   static const std::vector<Action> actions = [] {
     std::vector<Action> all;

@@ -4,7 +4,9 @@
 #include "QorMathVector.h"
 #include "QorTavMeshFunctions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <dirent.h>
 #include <limits>
 #include <unordered_set>
 
@@ -59,6 +61,31 @@ QorNepEdge* NextBorderEdge(QorNepEdge* iEdge, QorNepVertex* iFrom) {
     next = edge;
   }
   return next;
+}
+
+QorNepEdge* StepAlongBorder(QorNepEdge* iEdge, int iSteps) {
+  QorNepVertex* from = iEdge->GetStartVertex();
+  QorNepEdge* at = iEdge;
+  for (int k = 0; k < iSteps; ++k) {
+    QorNepEdge* next = NextBorderEdge(at, from);
+    if (!next) break;
+    from = at->GetOtherVertex(from);
+    at = next;
+  }
+  return at;
+}
+
+std::vector<std::vector<QorNepEdge*>> BorderLoops(Context& ioContext) {
+  std::vector<std::vector<QorNepEdge*>> loops;
+  std::unordered_set<const QorNepEdge*> seen;
+  for (QorNepEdge* edge : BorderEdges(ioContext)) {
+    if (seen.count(edge)) continue;
+    std::vector<QorNepEdge*> loop = BorderLoop(edge);
+    seen.insert(edge);
+    for (QorNepEdge* e : loop) seen.insert(e);
+    if (!loop.empty()) loops.push_back(loop);
+  }
+  return loops;
 }
 
 std::vector<QorNepEdge*> BorderChain(Context& ioContext, int iMax, bool& oClosed, QorNepVertex*& oStart,
@@ -279,6 +306,33 @@ void SpoilVertices(Context& ioContext, QorListPtrQorNepVertex& ioVertices, BadEn
   std::vector<QorNepVertex*> foreign = qortest::Vertices(ioContext.Foreign());
   Spoil(ioContext, ioVertices, oBad, foreign.empty() ? nullptr : ioContext.R().Pick(foreign),
         ioContext.StaleVertex());
+}
+
+const std::vector<std::string>& CorpusFiles() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(QORTAV_SOAK_CORPUS_DIR)) {
+      while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".zko") == 0) names.push_back(name);
+      }
+      closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }();
+  return files;
+}
+
+std::string CorpusPath(const std::string& iName) { return std::string(QORTAV_SOAK_CORPUS_DIR) + "/" + iName; }
+
+bool SpoiledRegion(Context& ioContext, int iMax, std::vector<QorNepFace*>& oRegion, QorListPtrQorNepFace& oList,
+                   BadEntry& oBad) {
+  oRegion = FaceRegion(ioContext, ioContext.R().Int(1, iMax));
+  if (oRegion.empty()) return false;
+  oList = ToList<QorListPtrQorNepFace>(oRegion);
+  SpoilFaces(ioContext, oList, oBad);
+  return true;
 }
 
 const char* BadName(BadEntry iBad) {

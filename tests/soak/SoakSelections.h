@@ -15,6 +15,7 @@
 #include "QorNepFace.h"
 #include "QorNepVertex.h"
 
+#include <string>
 #include <vector>
 
 namespace soak {
@@ -30,6 +31,13 @@ std::vector<QorNepEdge*> BorderEdges(Context& ioContext);
 // The border edge after iEdge along the border, walking away from iFrom
 // (one of iEdge's ends); null where the border branches or ends.
 QorNepEdge* NextBorderEdge(QorNepEdge* iEdge, QorNepVertex* iFrom);
+// The border edge iSteps edges on from iEdge along its border, walking
+// from its start vertex's side; the last one reached when the border
+// branches or ends sooner (iEdge itself for none).
+QorNepEdge* StepAlongBorder(QorNepEdge* iEdge, int iSteps);
+// The border loops of the mesh, each in walking order, in the order of
+// their first edge in the mesh's list.
+std::vector<std::vector<QorNepEdge*>> BorderLoops(Context& ioContext);
 // A run of consecutive border edges from a random border edge, at most
 // iMax; oClosed when it came round to its first edge. oStart and oEnd are
 // the chain's end vertices (equal when closed).
@@ -69,6 +77,15 @@ void SpoilFaces(Context& ioContext, QorListPtrQorNepFace& ioFaces, BadEntry& oBa
 void SpoilEdges(Context& ioContext, QorListPtrQorNepEdge& ioEdges, BadEntry& oBad);
 void SpoilVertices(Context& ioContext, QorListPtrQorNepVertex& ioVertices, BadEntry& oBad);
 const char* BadName(BadEntry iBad);
+// A FaceRegion of 1 to iMax faces as a list, with now and then a bad entry
+// (SpoilFaces). False when the mesh has no face.
+bool SpoiledRegion(Context& ioContext, int iMax, std::vector<QorNepFace*>& oRegion, QorListPtrQorNepFace& oList,
+                   BadEntry& oBad);
+
+// The ZKO files of the fuzz corpus, in name order (so that a seed picks the
+// same file on every machine), and the path of one of them.
+const std::vector<std::string>& CorpusFiles();
+std::string CorpusPath(const std::string& iName);
 
 template <class List, class T>
 List ToList(const std::vector<T*>& iCells) {
