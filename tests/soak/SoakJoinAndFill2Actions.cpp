@@ -65,7 +65,9 @@ Outcome FillBasic(Context& ioContext) {
   SpoilEdges(ioContext, list, bad);
   std::unique_ptr<QorTavFillBasicOperator> op(QorTavCreateFillBasicOperator(ioContext.Mesh(), ioContext.Editor()));
   op->AddEdgesToFill(&list);
-  ioContext.Note(std::to_string(list.Size()) + " edges" + BadName(bad));
+  std::string ends;
+  for (QorNepEdge* e : edges) ends += " " + std::to_string(e->GetStartVertex()->GetTag()) + "-" + std::to_string(e->GetEndVertex()->GetTag());
+  ioContext.Note(std::to_string(list.Size()) + " edges" + ends + BadName(bad));
   const D diag = op->Run();
   Outcome outcome = Edit(diag, {D::NoMesh, D::CellOfOtherMesh, D::InvalidListSize, D::NullCellInList,
                                 D::EdgeNotFree, D::DegenerateGeometry, D::IncompatibleTopology});
