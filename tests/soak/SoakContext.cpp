@@ -349,7 +349,10 @@ void Context::End(const Outcome& iOutcome) {
   if (iOutcome._Diag == QorNepDiag::Success) {
     ++tally._Successes;
     collectStale();
-    const std::string verdict = CheckSound(!iOutcome._Compacted || _HadNulls, iOutcome);
+    // What a service leaves for the next update (null entries, cells no
+    // face uses) the host updates away before going on.
+    if (!iOutcome._Compacted || _HadNulls) _Editor->UpdateCurrentMesh();
+    const std::string verdict = CheckSound(false, iOutcome);
     if (!verdict.empty()) Breach("after a success: " + verdict);
     else if (_Disconnected) KeepLargestPiece(iOutcome);
     return;

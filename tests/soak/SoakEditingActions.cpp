@@ -101,8 +101,11 @@ Outcome SplitEdges(Context& ioContext) {
                          {D::NoMesh, D::CellOfOtherMesh, D::InvalidCount, D::NullEdge, D::DegenerateGeometry,
                           D::Failed, D::NullVertex, D::NullFace, D::NullList},
                          update);
-  // A closed chain cut open parts the mesh.
+  // A closed chain cut open parts the mesh; the lips pulled apart by a
+  // tenth of the edges beside them may be shorter than the mesh check's
+  // shortest edge.
   outcome._MayDisconnect = true;
+  outcome._Tolerated = {D::DegenerateGeometry};
   return WithBadEntry(ioContext, outcome, bad);
 }
 

@@ -131,7 +131,8 @@ Outcome MultiExtractGrid(Context& ioContext) {
     int quads = 0;
     for (QorNepFace* face : ioContext.Faces())
       if (face->GetNbEdges() == 4) ++quads;
-    if (static_cast<int>(covered.size()) != quads || entries != quads ||
+    // (A grid closed on itself lists a face at both its ends.)
+    if (static_cast<int>(covered.size()) != quads || entries < quads ||
         others.Size() != ioContext.Mesh()->GetNbFaces() - quads)
       ioContext.Breach(std::to_string(nbGrids) + " grids hold " + std::to_string(entries) + " entries, " +
                        std::to_string(covered.size()) + " distinct, for " + std::to_string(quads) + " quads");

@@ -37,6 +37,7 @@
 #include "QorTavSplitMeshByBoundaryOperator.h"
 #include "QorTavVertexNormals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -333,7 +334,9 @@ Outcome CheckQueries(Context& ioContext) {
       if (v->GetFaces() && v->GetFaces()->Size() > 0) vertices.push_back(v);
     if (vertices.empty()) return ReadOnly(diag);
     QorNepVertex* moved = r.Pick(vertices);
-    double p[3] = {moved->GetCoordinates()[0] + 1.0, moved->GetCoordinates()[1], moved->GetCoordinates()[2]};
+    // By 1, or by far more than the rounding of a coordinate this large.
+    const double x = moved->GetCoordinates()[0];
+    double p[3] = {x + std::max(1.0, 1e-3 * std::fabs(x)), moved->GetCoordinates()[1], moved->GetCoordinates()[2]};
     moved->SetCoordinates(p);
     QorTavBaseMeshComparator second;
     if (second.Run(ioContext.Mesh(), copy.get(), 1e-3) == QorTavBaseMeshComparator::Same)
