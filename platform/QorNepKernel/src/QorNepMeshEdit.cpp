@@ -456,6 +456,13 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
   edges.reserve(static_cast<std::size_t>(iSource._NbEdges));
   std::unordered_map<const QorNepEdge*, QorNepEdge*> edgeCopies;
   edgeCopies.reserve(static_cast<std::size_t>(iSource._NbEdges));
+  // Each copy is made with a fresh tag and then given its source's. Fresh
+  // tags are taken above every tag of the source, so that none of them can
+  // be the tag a copy made earlier already took over (the table would then
+  // lose that copy when the fresh tag is released). The copies' fresh tags
+  // are all released again: the copy ends with the source's highest tag.
+  const unsigned int ownMaxTag = _MaxTag;
+  if (_MaxTag < iSource._MaxTag) _MaxTag = iSource._MaxTag;
   for (int i = 1; i <= iSource._VertexList.Size(); ++i) {
     const QorNepVertex* vertex = iSource._VertexList[i];
     if (!vertex) continue;
@@ -502,7 +509,7 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
     if (source->_Faces[0] && copy->_Faces[1] && faces[source->_Faces[0]] == copy->_Faces[1]) FlipEdge(copy);
     CopyDetails(source, copy, false);
   }
-  _MaxTag = iSource._MaxTag > _MaxTag ? iSource._MaxTag : _MaxTag;
+  _MaxTag = iSource._MaxTag > ownMaxTag ? iSource._MaxTag : ownMaxTag;
   _DetailsLocal = iSource._DetailsLocal;
   _DetailsLocked = iSource._DetailsLocked;
   _Diag = QorNepDiag::Success;

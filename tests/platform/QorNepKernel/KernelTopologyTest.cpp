@@ -353,6 +353,30 @@ TEST(KernelTopology, CopyKeepsOrdersTagsAndOrientation) {
   EXPECT_EQ("", CheckMesh(target.get()));
 }
 
+TEST(KernelTopology, ACopyFindsEveryCellByItsTag) {
+  // The cube's vertex tags turned round (the first vertex gets the largest
+  // one), and so the faces': a copy made cell by cell in list order meets,
+  // late in the copy, tags that early copies already took over. Every cell
+  // of the copy is still found by its tag, and the copy's highest tag is
+  // the source's.
+  MeshPtr cube = MakeCube();
+  std::vector<QorNepVertex*> vertices = Vertices(cube.get());
+  std::vector<QorNepFace*> faces = Faces(cube.get());
+  std::vector<unsigned int> vertexTags, faceTags;
+  for (QorNepVertex* v : vertices) vertexTags.push_back(v->GetTag());
+  for (QorNepFace* f : faces) faceTags.push_back(f->GetTag());
+  for (std::size_t i = 0; i < vertices.size(); ++i) cube->SetVertexTag(vertices[i], 1000 + vertexTags[i]);
+  for (std::size_t i = 0; i < vertices.size(); ++i) cube->SetVertexTag(vertices[i], vertexTags[vertices.size() - 1 - i]);
+  for (std::size_t i = 0; i < faces.size(); ++i) cube->SetFaceTag(faces[i], 1000 + faceTags[i]);
+  for (std::size_t i = 0; i < faces.size(); ++i) cube->SetFaceTag(faces[i], faceTags[faces.size() - 1 - i]);
+  ASSERT_EQ(vertexTags.back(), vertices.front()->GetTag());
+  MeshPtr copy(QorNepCreateMesh(cube.get(), 0));
+  ASSERT_TRUE(copy);
+  for (QorNepVertex* v : Vertices(copy.get())) EXPECT_EQ(v, copy->GetVertexFromTag(v->GetTag())) << v->GetTag();
+  for (QorNepFace* f : Faces(copy.get())) EXPECT_EQ(f, copy->GetFaceFromTag(f->GetTag())) << f->GetTag();
+  EXPECT_EQ(cube->GetMaxTag(), copy->GetMaxTag());
+}
+
 TEST(KernelTopology, LargeTagsStayFoundWhenTheTableGrows) {
   MeshPtr grid = MakeGrid(1, 1);
   std::vector<QorNepVertex*> v = Vertices(grid.get());
