@@ -180,6 +180,12 @@ std::string Context::CheckSound(bool iTolerateNulls, const Outcome& iOutcome) {
     return std::string("Verification answers ") + ToString(diag);
   for (QorNepVertex* v : Vertices())
     if (!IsFinite(v->GetCoordinates())) return "a vertex is not finite";
+  // Every live cell is found again by its tag.
+  for (QorNepVertex* v : Vertices())
+    if (_Mesh->GetVertexFromTag(v->GetTag()) != v)
+      return "vertex " + std::to_string(v->GetTag()) + " is not found by its tag";
+  for (QorNepFace* f : Faces())
+    if (_Mesh->GetFaceFromTag(f->GetTag()) != f) return "face " + std::to_string(f->GetTag()) + " is not found by its tag";
   diag = _Editor->CheckCurrentMesh(iTolerateNulls ? 1 : 0);
   if (diag == QorNepDiag::NotConnected && _Disconnected) {
     // Checked again on the piece the host keeps.
