@@ -1,0 +1,243 @@
+// What the symmetry operator makes of meshes that lie on one side of the
+// plane, straddle it, have vertices on it or faces crossing it at a vertex or
+// along an edge, open and closed, at the versioning levels around each of
+// its three version constants. Every result is checked against the
+// mathematics: mirror symmetry about the plane computed in the test, the
+// counts of cells that the cut and the mirror imply, the Euler
+// characteristic, the kernel's own verification (which also refuses an edge
+// run twice the same way, that is an inconsistent orientation), and the
+// input left bit for bit as it was.
+#include "QorMathPlane.h"
+#include "QorMathPoint.h"
+#include "QorMathVector.h"
+#include "QorNepMesh.h"
+#include "QorTavMeshTopoModifOperator.h"
+#include "QorTavSymmetryOperator.h"
+#include "QorTestEditors.h"
+#include "QorTestMeshes.h"
+#include "QorTestMirror.h"
+#include "QorTestShapes.h"
+#include "QorTestTraces.h"
+#include "QorWekVersionLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace qortest;
+
+namespace {
+
+struct Outcome {
+  QorNepDiag _Diag = QorNepDiag::Failed;
+  int _Mode = -1;
+  MeshPtr _Result;
+  bool _InputUnchanged = false;
+};
+
+QorMathPlane ToPlane(const MirrorPlane& iPlane) {
+  return QorMathPlane(QorMathPoint(iPlane._Origin[0], iPlane._Origin[1], iPlane._Origin[2]),
+                      QorMathVector(iPlane._Normal[0], iPlane._Normal[1], iPlane._Normal[2]));
+}
+
+Outcome Symmetrize(QorNepMesh* iMesh, const MirrorPlane& iPlane, int iSide, int iMode, int iCrossing,
+                   short iLevel) {
+  Outcome out;
+  TraceCapture quiet;
+  const std::string before = ZkoText(iMesh);
+  std::unique_ptr<QorTavSymmetryOperator> op(QorTavCreateSymmetryOperator(iMesh, nullptr));
+  if (!op) return out;
+  op->SetVersionningLevel(iLevel);
+  op->SetPlane(ToPlane(iPlane), iSide, iMode);
+  op->SetPlaneCrossingMode(iCrossing);
+  out._Diag = op->Run();
+  out._Mode = op->GetMode();
+  out._Result.reset(op->GetResultMesh());
+  out._InputUnchanged = !before.empty() && ZkoText(iMesh) == before;
+  return out;
+}
+
+// A grid rotated so that the plane x + y = n crosses its quads along their
+// diagonals: vertex (i, j) of MakeGrid(n, n).
+const MirrorPlane kDiagonal4 = {{4, 0, 0}, {1, 1, 0}};
+
+// A cone of four triangles with its apex on the plane z = 0 and its rim
+// above, and a quad on one rim edge that comes down to the plane along a
+// border edge: the mesh reaches the plane at the apex and along that edge.
+MeshPtr MakeConeWithFin() {
+  const std::vector<Point> points = {{0, 0, 0},  {1, 0, 1},  {0, 1, 1},   {-1, 0, 1},
+                                     {0, -1, 1}, {2, 0.5, 0}, {0.5, 2, 0}};
+  return BuildMesh(points, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {2, 1, 5, 6}});
+}
+
+struct Case {
+  const char* _Name;
+  std::function<MeshPtr()> _Make;
+  MirrorPlane _Plane;
+  int _Side;
+  int _Mode;
+  int _Crossing;
+  // The mode in force after the run, and from which versioning level on
+  // (below it the run ends in mode 2, a plain reflection).
+  int _ExpectedMode;
+  const short* _FromLevel;
+  // The counts of the result in that mode.
+  int _V, _E, _F;
+};
+
+// Counts worked out by hand:
+//  - cube [-1,1]^3 cut at x = c, |c| < 1: the kept half has the face x = 1,
+//    four side faces and the four cut vertices on the plane; the mirror adds
+//    the face x = -1, four side faces and four vertices: V 12, E 20, F 10.
+//    Cut only: V 8, E 12, F 5.
+//  - grid 4 x 2 cut at x = 2 (a line of vertices): two columns kept and
+//    mirrored, which is the grid again: V 15, E 22, F 8.
+//  - grid 4 x 2 cut at x = 1.5: columns [1.5, 2], [2, 3], [3, 4] and their
+//    images, 6 x 2 faces on 7 x 3 vertices: V 21, E 32, F 12.
+//  - torus 8 x 4 (about z) cut by x = 0 through two rings of vertices, or by
+//    x = 0.3 between rings: three kept rings, two on the plane, three
+//    mirrored: the 8 x 4 torus again, V 32, E 64, F 32.
+//  - mixed prism cut at z = 1: the pentagon on top, the upper halves of the
+//    five sides and the ring on the plane, mirrored: V 15, E 25, F 12.
+//  - diagonal 4 x 4 grid with faces rebuilt across the plane: the grid again,
+//    V 25, E 40, F 16.
+//  - cone with fin: the fin's border edge on the plane is shared, the apex
+//    is not (its neighbours all lie off the plane): V 7 + 5, E 11 + 10, F 10.
+const Case kCases[] = {
+    {"CubeThroughMiddle", [] { return MakeCube(); }, {{0, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 12, 20, 10},
+    {"CubeOffCentre", [] { return MakeCube(); }, {{0.5, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 12, 20, 10},
+    {"CubeOtherSideKept", [] { return MakeCube(); }, {{0.25, 0, 0}, {1, 0, 0}}, -1, 0, 0, 0, nullptr, 12, 20, 10},
+    {"CubeTiltedPlane", [] { return MakeCube(); }, {{0, 0, 0}, {1, 0.2, 0.1}}, 1, 0, 0, 0, nullptr, 12, 20, 10},
+    {"CubeCutOnly", [] { return MakeCube(); }, {{0, 0, 0}, {1, 0, 0}}, 1, 1, 0, 1, nullptr, 8, 12, 5},
+    {"SharpCubeThroughMiddle", [] { return MakeSharpCube(); }, {{0, 0, 0}, {0, 0, 1}}, 1, 0, 0, 0, nullptr, 12, 20,
+     10},
+    {"GridAlongVertexLine", [] { return MakeGrid(4, 2); }, {{2, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 15, 22, 8},
+    {"GridAlongVertexLineOtherSide", [] { return MakeGrid(4, 2); }, {{2, 0, 0}, {-1, 0, 0}}, -1, 0, 0, 0, nullptr, 15,
+     22, 8},
+    {"GridThroughColumn", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 21, 32, 12},
+    {"GridThroughColumnCrossingMode1", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 0, 1, 0, nullptr,
+     21, 32, 12},
+    {"GridThroughColumnCrossingMode2", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 0, 2, 0, nullptr,
+     21, 32, 12},
+    {"GridThroughColumnCrossingMode3", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 0, 3, 0, nullptr,
+     21, 32, 12},
+    {"GridThroughColumnCutOnly", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 1, 0, 1, nullptr, 12, 17,
+     6},
+    {"TorusThroughRings", [] { return MakeTorus(8, 4); }, {{0, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 32, 64, 32},
+    {"TorusBetweenRings", [] { return MakeTorus(8, 4); }, {{0.3, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 32, 64, 32},
+    {"MixedPrismAcrossSides", [] { return MakeMixedPrism(); }, {{0, 0, 1}, {0, 0, 1}}, 1, 0, 0, 0, nullptr, 15, 25,
+     12},
+    {"DiagonalGridFacesRebuilt", [] { return MakeGrid(4, 4); }, kDiagonal4, 1, 0, 2,
+     0, &QorWekVersionLevel_OZU_RI011293_CutByPlane, 25, 40, 16},
+    {"ConeWithFin", [] { return MakeConeWithFin(); }, {{0, 0, 0}, {0, 0, 1}}, 1, 0, 0, 0, nullptr, 12, 21, 10},
+};
+
+class SymmetryResults : public ::testing::TestWithParam<Case> {};
+
+// Each case at every level around the three constants and at the default.
+std::vector<short> Levels() {
+  std::vector<short> levels;
+  for (const short* constant : {&QorWekVersionLevel_OZU_Improve_Symmetry, &QorWekVersionLevel_OZU_RI011293_CutByPlane,
+                                &QorWekVersionLevel_OZU_Improve_CutByPlane})
+    for (int delta = -1; delta <= 1; ++delta) levels.push_back(static_cast<short>(*constant + delta));
+  levels.push_back(32767);
+  return levels;
+}
+
+TEST_P(SymmetryResults, IsTheMirrorImageTheCutImplies) {
+  const Case& c = GetParam();
+  for (short level : Levels()) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    MeshPtr input = c._Make();
+    ASSERT_TRUE(input);
+    const Outcome out = Symmetrize(input.get(), c._Plane, c._Side, c._Mode, c._Crossing, level);
+    ASSERT_EQ(out._Diag, QorNepDiag::Success);
+    ASSERT_TRUE(out._Result);
+    EXPECT_NE(out._Result.get(), input.get());
+    EXPECT_TRUE(out._InputUnchanged);
+    EXPECT_EQ(CheckMesh(out._Result.get()), "");
+
+    const int expectedMode = (!c._FromLevel || level >= *c._FromLevel) ? c._ExpectedMode : 2;
+    EXPECT_EQ(out._Mode, expectedMode);
+    if (expectedMode == 2) {
+      EXPECT_EQ(MirrorImageReport(input.get(), out._Result.get(), c._Plane, 1e-12), "");
+      continue;
+    }
+    EXPECT_EQ(out._Result->GetNbVertices(), c._V);
+    EXPECT_EQ(out._Result->GetNbEdges(), c._E);
+    EXPECT_EQ(out._Result->GetNbFaces(), c._F);
+    const int euler = c._V - c._E + c._F;
+    EXPECT_EQ(CheckMesh(out._Result.get(), &euler), "");
+    if (expectedMode == 0) {
+      EXPECT_EQ(MirrorSymmetryReport(out._Result.get(), c._Plane, 1e-12), "");
+    } else {
+      // Cut only: nothing is left on the other side.
+      MirrorPlane kept = c._Plane;
+      if (c._Side == -1)
+        for (double& component : kept._Normal) component = -component;
+      for (const QorNepVertex* vertex : Vertices(out._Result.get()))
+        EXPECT_GE(kept.SignedDistance(vertex->GetCoordinates()), -1e-12);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, SymmetryResults, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& iInfo) { return std::string(iInfo.param._Name); });
+
+}  // namespace
+
+namespace {
+
+// Meshes of the library's primitives cut by planes in general position: the
+// count of cells depends on how the plane falls, but a symmetrised closed
+// surface is closed again with the topology of the input (a sphere stays a
+// sphere, a torus cut across its tube twice stays a torus), an open one keeps
+// its Euler characteristic, and the result is mirror-symmetric.
+struct GeneralCase {
+  const char* _Name;
+  std::function<MeshPtr()> _Make;
+  MirrorPlane _Plane;
+  int _Crossing;
+  int _Euler;
+};
+
+const GeneralCase kGeneralCases[] = {
+    {"CubeCageOblique", [] { return MakeCubeCage(); }, {{0.1, 0.05, 0}, {1, 0.3, 0.2}}, 0, 2},
+    {"CubeCageThroughCentre", [] { return MakeCubeCage(); }, {{0, 0, 0}, {0, 0, 1}}, 0, 2},
+    {"CubeCageObliqueCrossing2", [] { return MakeCubeCage(); }, {{0.1, 0.05, 0}, {1, 0.3, 0.2}}, 2, 2},
+    {"PrimitiveTorusAcross", [] { return MakePrimitiveTorus(12); }, {{0.05, 0, 0}, {1, 0.1, 0}}, 0, 0},
+    {"PrimitiveTorusAcrossCrossing2", [] { return MakePrimitiveTorus(12); }, {{0.05, 0, 0}, {1, 0.1, 0}}, 2, 0},
+    {"CylinderAlongAxis", [] { return MakeCylinder(8); }, {{0.1, 0, 0}, {1, 0, 0}}, 0, 2},
+    {"CylinderAcrossAxis", [] { return MakeCylinder(8); }, {{0, 0, 0.2}, {0, 0.1, 1}}, 0, 2},
+    {"DiscAcross", [] { return MakeDisc(8); }, {{0.1, 0, 0}, {1, 0.2, 0}}, 0, 1},
+    {"TorusOblique", [] { return MakeTorus(16, 8); }, {{0.2, 0.1, 0}, {1, 0.35, 0.05}}, 0, 0},
+};
+
+class SymmetryGeneralPlanes : public ::testing::TestWithParam<GeneralCase> {};
+
+TEST_P(SymmetryGeneralPlanes, ClosesUpSymmetric) {
+  const GeneralCase& c = GetParam();
+  for (short level : Levels()) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    MeshPtr input = c._Make();
+    ASSERT_TRUE(input);
+    const Outcome out = Symmetrize(input.get(), c._Plane, 1, 0, c._Crossing, level);
+    ASSERT_EQ(out._Diag, QorNepDiag::Success);
+    ASSERT_TRUE(out._Result);
+    EXPECT_TRUE(out._InputUnchanged);
+    EXPECT_EQ(out._Mode, 0);
+    EXPECT_EQ(CheckMesh(out._Result.get(), &c._Euler), "");
+    EXPECT_EQ(MirrorSymmetryReport(out._Result.get(), c._Plane, 1e-12), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Primitives, SymmetryGeneralPlanes, ::testing::ValuesIn(kGeneralCases),
+                         [](const ::testing::TestParamInfo<GeneralCase>& iInfo) {
+                           return std::string(iInfo.param._Name);
+                         });
+
+}  // namespace
