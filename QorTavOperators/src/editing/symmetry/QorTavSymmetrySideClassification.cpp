@@ -26,9 +26,9 @@ namespace {
 const double kOnPlaneSlack = 1e-6;
 
 bool IsFinitePlane(const QorMathPlane& iPlane) {
-  const double* o = iPlane.GetOrigin().GetCoord();
+  const QorMathPoint o = iPlane.GetOrigin();
   const QorMathVector n = iPlane.GetNormal();
-  return std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) && std::isfinite(n.X()) &&
+  return std::isfinite(o.X()) && std::isfinite(o.Y()) && std::isfinite(o.Z()) && std::isfinite(n.X()) &&
          std::isfinite(n.Y()) && std::isfinite(n.Z());
 }
 

@@ -25,6 +25,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,8 @@ const Case kCases[] = {
     {"ConeWithFin", [] { return MakeConeWithFin(); }, {{0, 0, 0}, {0, 0, 1}}, 1, 0, 0, 0, nullptr, 12, 21, 10},
 };
 
+void PrintTo(const Case& iCase, std::ostream* oStream) { *oStream << iCase._Name; }
+
 class SymmetryResults : public ::testing::TestWithParam<Case> {};
 
 // Each case at every level around the three constants and at the default.
@@ -217,6 +221,8 @@ const GeneralCase kGeneralCases[] = {
     {"TorusOblique", [] { return MakeTorus(16, 8); }, {{0.2, 0.1, 0}, {1, 0.35, 0.05}}, 0, 0},
 };
 
+void PrintTo(const GeneralCase& iCase, std::ostream* oStream) { *oStream << iCase._Name; }
+
 class SymmetryGeneralPlanes : public ::testing::TestWithParam<GeneralCase> {};
 
 TEST_P(SymmetryGeneralPlanes, ClosesUpSymmetric) {
@@ -239,5 +245,74 @@ INSTANTIATE_TEST_SUITE_P(Primitives, SymmetryGeneralPlanes, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<GeneralCase>& iInfo) {
                            return std::string(iInfo.param._Name);
                          });
+
+}  // namespace
+
+namespace {
+
+// Planes drawn at random (with a fixed seed) through the meshes of the
+// library's primitives and the test meshes, in every mode and crossing mode
+// and at levels below, between and above the version constants. Whatever
+// the run makes of them, it succeeds with a sound mesh, leaves the input as
+// it was, and keeps its word: a reflection is the input's mirror image, a
+// symmetrisation at the current level is mirror-symmetric, and a cut at the
+// current level leaves nothing on the other side.
+TEST(SymmetryRandomPlanes, EveryRunKeepsItsWord) {
+  const std::vector<std::pair<const char*, std::function<MeshPtr()>>> meshes = {
+      {"cube", [] { return MakeCube(); }},
+      {"cage", [] { return MakeCubeCage(); }},
+      {"torus", [] { return MakeTorus(12, 6); }},
+      {"prism", [] { return MakeMixedPrism(); }},
+      {"grid", [] { return MakeGrid(6, 6); }},
+      {"cylinder", [] { return MakeCylinder(8); }},
+      {"disc", [] { return MakeDisc(8); }},
+      {"tetrahedron", [] { return MakeSharpTetrahedron(); }},
+  };
+  std::mt19937 random(20240611u);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const short levels[] = {static_cast<short>(QorWekVersionLevel_OZU_Improve_Symmetry - 1),
+                          static_cast<short>(QorWekVersionLevel_OZU_Improve_CutByPlane - 5), 32767};
+  for (const auto& entry : meshes) {
+    MeshPtr input = entry.second();
+    ASSERT_TRUE(input);
+    // Planes through the mesh: origins around the centre of its vertices.
+    double centre[3] = {0, 0, 0};
+    const std::vector<QorNepVertex*> vertices = Vertices(input.get());
+    for (const QorNepVertex* vertex : vertices)
+      for (int c = 0; c < 3; ++c) centre[c] += vertex->GetCoordinates()[c] / static_cast<double>(vertices.size());
+    for (int draw = 0; draw < 12; ++draw) {
+      MirrorPlane plane = {{centre[0] + 0.5 * unit(random), centre[1] + 0.5 * unit(random),
+                            centre[2] + 0.5 * unit(random)},
+                           {unit(random), unit(random), unit(random)}};
+      // Every third plane is upright and every third diagonal, so that
+      // lines of vertices fall on the plane.
+      if (draw % 3 == 1) plane._Normal = {1, 0, 0};
+      if (draw % 3 == 2) plane._Normal = {1, 1, 0};
+      for (int crossing = 0; crossing <= 3; ++crossing) {
+        for (int mode = 0; mode <= 1; ++mode) {
+          for (short level : levels) {
+            SCOPED_TRACE(std::string(entry.first) + " draw " + std::to_string(draw) + " crossing " +
+                         std::to_string(crossing) + " mode " + std::to_string(mode) + " level " +
+                         std::to_string(level));
+            const Outcome out = Symmetrize(input.get(), plane, 1, mode, crossing, level);
+            ASSERT_EQ(out._Diag, QorNepDiag::Success);
+            ASSERT_TRUE(out._Result);
+            EXPECT_TRUE(out._InputUnchanged);
+            ASSERT_EQ(CheckMesh(out._Result.get()), "");
+            if (out._Mode == 2) {
+              EXPECT_EQ(MirrorImageReport(input.get(), out._Result.get(), plane, 1e-9), "");
+            } else if (level == 32767 && out._Mode == 0) {
+              EXPECT_EQ(MirrorSymmetryReport(out._Result.get(), plane, 1e-9), "");
+            } else if (level == 32767) {
+              ASSERT_EQ(out._Mode, 1);
+              for (const QorNepVertex* vertex : Vertices(out._Result.get()))
+                EXPECT_GE(plane.SignedDistance(vertex->GetCoordinates()), -1e-9);
+            }
+          }
+        }
+      }
+    }
+  }
+}
 
 }  // namespace
