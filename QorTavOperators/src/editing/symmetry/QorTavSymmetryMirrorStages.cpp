@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <functional>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 using namespace QorTavSymmetryInternal;
@@ -361,9 +360,18 @@ QorNepDiag QorTavSymmetryOperatorRv5::MirrorFaces() {
   // replayed from events: a record becomes ready when a face is made on one
   // of its edges.
   const int nbRecords = static_cast<int>(records.size());
-  std::unordered_map<const QorNepEdge*, std::vector<int>> users;
-  for (int r = 0; r < nbRecords; ++r)
-    for (const QorNepEdge* edge : records[static_cast<std::size_t>(r)]._Mirrors) users[edge].push_back(r);
+  // The records of each mirror edge, as chains through one array: the head
+  // of an edge's chain is found by the edge's position in the mesh's list.
+  std::vector<int> head(static_cast<std::size_t>(edges.Size()) + 1, -1);
+  std::vector<std::pair<int, int>> uses;  // (record, next use of the same edge)
+  for (int r = 0; r < nbRecords; ++r) {
+    for (const QorNepEdge* edge : records[static_cast<std::size_t>(r)]._Mirrors) {
+      const int position = _WorkingMesh->GetPosition(edge);
+      if (!position) return QorNepDiag::NullEdge;
+      uses.emplace_back(r, head[static_cast<std::size_t>(position)]);
+      head[static_cast<std::size_t>(position)] = static_cast<int>(uses.size()) - 1;
+    }
+  }
   using MinHeap = std::priority_queue<int, std::vector<int>, std::greater<int>>;
   MinHeap thisPass, nextPass;
   std::vector<unsigned char> queued(records.size(), 0), made(records.size(), 0);
@@ -404,7 +412,9 @@ QorNepDiag QorTavSymmetryOperatorRv5::MirrorFaces() {
     --remaining;
     if (!attaching) continue;
     for (const QorNepEdge* edge : record._Mirrors) {
-      for (int other : users[edge]) {
+      for (int use = head[static_cast<std::size_t>(_WorkingMesh->GetPosition(edge))]; use >= 0;
+           use = uses[static_cast<std::size_t>(use)].second) {
+        const int other = uses[static_cast<std::size_t>(use)].first;
         if (made[static_cast<std::size_t>(other)] || queued[static_cast<std::size_t>(other)]) continue;
         queued[static_cast<std::size_t>(other)] = 1;
         (other > position ? thisPass : nextPass).push(other);

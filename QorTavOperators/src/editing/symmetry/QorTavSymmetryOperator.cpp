@@ -167,6 +167,7 @@ QorTavSymmetryOperatorRv5::~QorTavSymmetryOperatorRv5() {
 QorNepDiag QorTavSymmetryOperatorRv5::MakeWorkingCopy() {
   if (_WorkingMesh) _WorkingMesh->Release();
   _WorkingMesh = nullptr;
+  _WorkingMeshChecked = false;
   _PlaneEdges.RemoveAll();
   _PlaneEdgeSet.clear();
   _AncestorTags.clear();
@@ -331,13 +332,14 @@ QorNepDiag QorTavSymmetryOperatorRv5::Symmetrize() {
   return QorNepDiag::Success;
 }
 
-QorNepDiag QorTavSymmetryOperatorRv5::CheckWorkingMesh() const {
+QorNepDiag QorTavSymmetryOperatorRv5::CheckWorkingMesh() {
   // A host that switched the checks off wants none here either.
   if (_TopoModif && !_TopoModif->GetEnableChecks()) return QorNepDiag::Success;
   QorTavMeshTopoModifOperator* checker = QorTavCreateMeshTopoModifOperator(_WorkingMesh);
   if (!checker) return QorNepDiag::NullObject;
   const QorNepDiag diag = checker->CheckCurrentMesh(0);
   checker->Release();
+  _WorkingMeshChecked = diag == QorNepDiag::Success;
   return diag;
 }
 
@@ -362,6 +364,10 @@ QorNepDiag QorTavSymmetryOperatorRv5::InstallResult() {
   }
   // The new mesh comes with one reference, which the operator keeps.
   SetCurrentMesh(current);
+  // A symmetrisation or a cut has passed the mesh check on the working copy
+  // already; the result is a copy of it, so the check that ends the run
+  // needs to look only at what changes from here on.
+  if (_WorkingMeshChecked) current->MarkChecked();
 
   if (_FollowCells) {
     const QorNepDiag moved = MoveJournalItems(current);

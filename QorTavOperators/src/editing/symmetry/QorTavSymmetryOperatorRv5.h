@@ -122,7 +122,7 @@ private:
   QorNepDiag Symmetrize();
   // In modes 0 and 1, the working mesh must pass the library's mesh check,
   // so that a result that the run would refuse falls back instead.
-  QorNepDiag CheckWorkingMesh() const;
+  QorNepDiag CheckWorkingMesh();
   QorNepDiag InstallResult();
   QorNepDiag MoveJournalItems(QorNepMesh* iTarget);
   QorNepDiag PrepareJournal();
@@ -197,6 +197,7 @@ private:
   unsigned char _PlaneEdgesUpdateVertices;
   double _Tolerance;
   bool _Rank2TrianglesKept = false;  // decided by the edge mirroring
+  bool _WorkingMeshChecked = false;  // the working copy passed the mesh check
 };
 
 #endif

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <functional>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 using namespace QorTavSymmetryInternal;
@@ -263,24 +262,23 @@ QorNepDiag QorTavSymmetryOperatorRv5::RankFacesAlone(const std::vector<QorNepFac
                                                      QorListPtrQorNepVertex& ioL, int& oNbPasses) {
   oNbPasses = 0;
   const int nbFaces = static_cast<int>(iFaces.size());
-  std::unordered_map<const QorNepFace*, int> positions;
-  positions.reserve(iFaces.size());
-  for (int i = 0; i < nbFaces; ++i) positions.emplace(iFaces[static_cast<std::size_t>(i)], i);
 
   using MinHeap = std::priority_queue<int, std::vector<int>, std::greater<int>>;
   MinHeap thisPass, nextPass;
   std::vector<unsigned char> queued(iFaces.size(), 1);
   for (int i = 0; i < nbFaces; ++i) thisPass.push(i);
   int position = -1;
+  // The faces are the mesh's own list, which holds no gap: a face's index
+  // is its position in the list less one.
   auto requeue = [&](const QorNepFace* iFace) {
     if (!iFace) return;
-    const auto found = positions.find(iFace);
-    if (found == positions.end() || queued[static_cast<std::size_t>(found->second)]) return;
-    queued[static_cast<std::size_t>(found->second)] = 1;
-    if (found->second > position)
-      thisPass.push(found->second);
+    const int index = _WorkingMesh->GetPosition(iFace) - 1;
+    if (index < 0 || index >= nbFaces || queued[static_cast<std::size_t>(index)]) return;
+    queued[static_cast<std::size_t>(index)] = 1;
+    if (index > position)
+      thisPass.push(index);
     else
-      nextPass.push(found->second);
+      nextPass.push(index);
   };
   const std::function<void(QorNepEdge*)> onEdgeZeroed = [&](QorNepEdge* iEdge) {
     requeue(iEdge->GetFirstFace());
