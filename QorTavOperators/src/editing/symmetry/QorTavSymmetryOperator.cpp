@@ -172,13 +172,13 @@ QorNepDiag QorTavSymmetryOperatorRv5::MakeWorkingCopy() {
   _PlaneEdgeSet.clear();
   _AncestorTags.clear();
   if (!_InputMesh) return QorNepDiag::NoMesh;
-  QorTavNoThrow([this]() {
+  // Also called from the constructor, which must not throw.
+  const QorNepDiag diag = QorTavNoThrow([this]() {
     _WorkingMesh = QorNepCreateMesh(_InputMesh, 1);
+    if (_WorkingMesh) _WorkingMesh->Update();
     return QorNepDiag::Success;
   });
-  if (!_WorkingMesh) return QorNepDiag::NoMesh;
-  _WorkingMesh->Update();
-  return QorNepDiag::Success;
+  return (_WorkingMesh && diag == QorNepDiag::Success) ? QorNepDiag::Success : QorNepDiag::NoMesh;
 }
 
 QorTavSymmetryOperator* QorTavCreateSymmetryOperator(QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iTopoModif) {
