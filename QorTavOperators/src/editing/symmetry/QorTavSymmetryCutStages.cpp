@@ -3,6 +3,7 @@
 // kept side are brought onto the plane. They edit the working mesh through
 // the kernel mesh directly: it is the operator's private copy.
 #include "editing/symmetry/QorTavSymmetryOperatorRv5.h"
+#include "framework/QorTavHangJournalItem.h"
 
 #include "QorMathConstants.h"
 #include "QorMathLine.h"
@@ -109,7 +110,8 @@ QorNepDiag QorTavSymmetryOperatorRv5::RemoveFarFaces() {
         QorTavEdgeJournalItem* item = EdgeItemFor(edge, isNew);
         if (!item) return QorNepDiag::NullObject;
         QorGeometry* parent = ParentToRecord();
-        const QorNepDiag diag = Hang(edge, item, isNew, !parent || item->AddParentObject(parent) != 0);
+        const bool stored = !parent || item->AddParentObject(parent) != 0;
+        const QorNepDiag diag = QorTavInternal::HangJournalItem(edge, item, isNew, stored);
         if (diag != QorNepDiag::Success) return diag;
       }
     }
@@ -218,22 +220,18 @@ QorNepDiag QorTavSymmetryOperatorRv5::CollapseStripOfFace(QorNepFace* iFace, Fac
   std::vector<QorNepVertex*> ends;
   std::vector<int> flags;
   std::vector<QorNepFace*> strip;
-  for (int k = 1; k <= iFace->GetNbEdges(); ++k) {
-    QorNepEdge* edge = iFace->GetEdge(k);
-    if (!edge) return QorNepDiag::NullEdge;
-    if (Rank(edge) <= 0) continue;
-    StripWalk walk;
-    const QorNepDiag diag = WalkPositiveStrip(iFace, edge, ioTaken, &strip, walk);
-    if (diag != QorNepDiag::Success) return diag;
-    if (!walk._Last) continue;
+  const QorNepDiag walked = WalkFromPositiveEdges(iFace, ioTaken, &strip, [&](const StripWalk& iWalk) {
+    if (!iWalk._Last) return QorNepDiag::Success;
     QorNepVertex* start = nullptr;
     QorNepVertex* end = nullptr;
-    walk._Last->GetVertices(start, end);
+    iWalk._Last->GetVertices(start, end);
     if (!start || !end) return QorNepDiag::NullVertex;
-    if ((Rank(start) > 0) == (Rank(end) > 0)) continue;
+    if ((Rank(start) > 0) == (Rank(end) > 0)) return QorNepDiag::Success;
     ends.push_back(Rank(start) > 0 ? end : start);
-    flags.push_back((!walk._Far || Rank(walk._Far) == 4) ? 1 : 0);
-  }
+    flags.push_back((!iWalk._Far || Rank(iWalk._Far) == 4) ? 1 : 0);
+    return QorNepDiag::Success;
+  });
+  if (walked != QorNepDiag::Success) return walked;
   if (ioTaken.Add(iFace)) strip.push_back(iFace);
   if (ends.size() != 2) return QorNepDiag::Success;
 
@@ -418,7 +416,7 @@ QorNepDiag QorTavSymmetryOperatorRv5::MergeVerticesInto(QorListPtrQorNepVertex& 
     if (nbSides == 4 && rebuilt->GetNbEdges() == 3) {
       QorTavTriFaceJournalItem* item = QorTavCreateTriFaceJournalItem(nullptr);
       if (!item) return QorNepDiag::NullObject;
-      diag = Hang(rebuilt, item, true, true);
+      diag = QorTavInternal::HangJournalItem(rebuilt, item, true, true);
       if (diag == QorNepDiag::Success) diag = RecordRebuiltFace(rebuilt, tag, nullptr);
       if (diag != QorNepDiag::Success) return diag;
     } else {
@@ -446,20 +444,6 @@ QorNepDiag QorTavSymmetryOperatorRv5::SnapToPlane() {
   if (!list) return QorNepDiag::NullList;
   const QorMathVector normal = _Plane.GetNormal();
 
-  // The other end of each edge of the vertex, checked.
-  auto forEachNeighbour = [](QorNepVertex* iVertex, auto&& iVisit) {
-    const QorListPtrQorNepEdge* edges = iVertex->GetEdges();
-    if (!edges) return QorNepDiag::NullList;
-    for (int k = 1; k <= edges->Size(); ++k) {
-      const QorNepEdge* edge = (*edges)[k];
-      if (!edge) return QorNepDiag::NullEdge;
-      QorNepVertex* other = edge->GetOtherVertex(iVertex);
-      if (!other) return QorNepDiag::NullVertex;
-      iVisit(other);
-    }
-    return QorNepDiag::Success;
-  };
-
   if (!IsAtLevel(QorWekVersionLevel_OZU_Improve_CutByPlane)) {
     // The mean of the points where the edges to the kept side cross the
     // plane.
@@ -469,7 +453,7 @@ QorNepDiag QorTavSymmetryOperatorRv5::SnapToPlane() {
       if (Rank(vertex) >= 1) continue;
       const QorMathPoint p(vertex->GetCoordinates());
       CrossingGroup crossings;
-      const QorNepDiag diag = forEachNeighbour(vertex, [&](QorNepVertex* iOther) {
+      const QorNepDiag diag = ForEachNeighbour(vertex, [&](QorNepVertex* iOther) {
         if (Rank(iOther) <= 0) return;
         const QorMathLine line(p, QorMathPoint(iOther->GetCoordinates()));
         double t = 0.0;
@@ -492,7 +476,7 @@ QorNepDiag QorTavSymmetryOperatorRv5::SnapToPlane() {
     const QorMathPoint p(vertex->GetCoordinates());
     CrossingGroup behind, beyond, onPlane, kept;  // A, B, Z, K
     int nbKeptNeighbours = 0;
-    const QorNepDiag diag = forEachNeighbour(vertex, [&](QorNepVertex* iOther) {
+    const QorNepDiag diag = ForEachNeighbour(vertex, [&](QorNepVertex* iOther) {
       if (Rank(iOther) < 0) return;
       if (Rank(iOther) > 0) ++nbKeptNeighbours;
       const QorMathLine line(p, QorMathPoint(iOther->GetCoordinates()));
@@ -570,16 +554,7 @@ QorNepDiag QorTavSymmetryOperatorRv5::SmoothCutVertices(const std::vector<QorNep
   auto neighbours = [&](QorNepVertex* iVertex) {
     low.clear();
     high.clear();
-    const QorListPtrQorNepEdge* edges = iVertex->GetEdges();
-    if (!edges) return QorNepDiag::NullList;
-    for (int k = 1; k <= edges->Size(); ++k) {
-      const QorNepEdge* edge = (*edges)[k];
-      if (!edge) return QorNepDiag::NullEdge;
-      QorNepVertex* other = edge->GetOtherVertex(iVertex);
-      if (!other) return QorNepDiag::NullVertex;
-      (Rank(other) < 1 ? low : high).push_back(other);
-    }
-    return QorNepDiag::Success;
+    return ForEachNeighbour(iVertex, [&](QorNepVertex* iOther) { (Rank(iOther) < 1 ? low : high).push_back(iOther); });
   };
   auto apply = [&]() {
     for (const auto& entry : targets) entry.first->SetCoordinates(entry.second.GetCoord());

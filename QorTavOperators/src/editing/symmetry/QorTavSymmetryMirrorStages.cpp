@@ -9,6 +9,7 @@
 // MirrorEdges the mirror of edge i of m is edge m + i, so that a mirrored
 // cell finds its image from the position it holds as rank.
 #include "editing/symmetry/QorTavSymmetryOperatorRv5.h"
+#include "framework/QorTavHangJournalItem.h"
 
 #include "QorMathPoint.h"
 #include "QorMathVector.h"
@@ -239,7 +240,7 @@ QorNepDiag QorTavSymmetryOperatorRv5::MirrorEdges() {
       stored = item->AddAncestorEdge(tag1, tag2) != 0;
     }
     if (stored && parent) stored = item->AddParentObject(parent) != 0;
-    const QorNepDiag diag = Hang(mirror, item, true, stored);
+    const QorNepDiag diag = QorTavInternal::HangJournalItem(mirror, item, true, stored);
     if (diag != QorNepDiag::Success) return diag;
   }
   return _WorkingMesh->GetEdges()->Size() == 2 * m ? QorNepDiag::Success : QorNepDiag::Failed;
@@ -320,19 +321,15 @@ QorNepDiag QorTavSymmetryOperatorRv5::MirrorFaces() {
     if (face->GetMesh() != _WorkingMesh) continue;
     if (Rank(face) != 2 || IsMirrored(face) || strips.Contains(face)) continue;
     std::vector<QorNepEdge*> loop;
-    for (int side = 1; side <= face->GetNbEdges(); ++side) {
-      QorNepEdge* edge = face->GetEdge(side);
-      if (!edge) return QorNepDiag::NullEdge;
-      if (Rank(edge) <= 0) continue;
-      StripWalk walk;
-      const QorNepDiag diag = WalkPositiveStrip(face, edge, strips, nullptr, walk);
-      if (diag != QorNepDiag::Success) return diag;
-      if (!walk._Last) continue;
-      QorNepEdge* mirror = Rank(walk._Last) > 0 ? edges[Rank(walk._Last) + m] : nullptr;
+    const QorNepDiag walked = WalkFromPositiveEdges(face, strips, nullptr, [&](const StripWalk& iWalk) {
+      if (!iWalk._Last) return QorNepDiag::Success;
+      QorNepEdge* mirror = Rank(iWalk._Last) > 0 ? edges[Rank(iWalk._Last) + m] : nullptr;
       if (!mirror) return QorNepDiag::NullEdge;
-      loop.insert(loop.begin(), walk._Last);
+      loop.insert(loop.begin(), iWalk._Last);
       loop.push_back(mirror);
-    }
+      return QorNepDiag::Success;
+    });
+    if (walked != QorNepDiag::Success) return walked;
     const unsigned int tag = face->GetTag();
     strips.Add(face);
     for (QorNepFace* walked : strips.Faces()) {
@@ -459,13 +456,9 @@ QorNepDiag QorTavSymmetryOperatorRv5::ReflectAll() {
   }
   if (!_FollowCells) return QorNepDiag::Success;
   QorGeometry* parent = ParentToRecord();
-  const QorListPtrQorNepFace* faces = _WorkingMesh->GetFaces();
-  if (!faces) return QorNepDiag::NullList;
-  for (int i = 1; i <= faces->Size(); ++i) {
-    QorNepFace* face = (*faces)[i];
-    if (!face) return QorNepDiag::NullFace;
-    QorTavFaceJournalItem* item = FaceItemOf(face);
-    if (!item || !parent) continue;
+  const QorNepDiag faces = ForEachCell(_WorkingMesh->GetFaces(), QorNepDiag::NullFace, [&](QorNepFace* iFace) {
+    QorTavFaceJournalItem* item = FaceItemOf(iFace);
+    if (!item || !parent) return QorNepDiag::Success;
     // By the item's own kind: a face of five or more sides carries a
     // triangle item.
     if (QorTavTriFaceJournalItem* triangle = item->CastToTriFaceJournalItem()) {
@@ -473,15 +466,12 @@ QorNepDiag QorTavSymmetryOperatorRv5::ReflectAll() {
     } else if (QorTavQuadFaceJournalItem* quad = item->CastToQuadFaceJournalItem()) {
       quad->AddParentObject(parent);
     }
-  }
-  const QorListPtrQorNepEdge* edges = _WorkingMesh->GetEdges();
-  if (!edges) return QorNepDiag::NullList;
-  for (int i = 1; i <= edges->Size(); ++i) {
-    QorNepEdge* edge = (*edges)[i];
-    if (!edge) return QorNepDiag::NullEdge;
-    if (edge->GetSecondFace()) continue;
-    if (QorTavEdgeJournalItem* item = EdgeItemOf(edge))
-      if (parent) item->AddParentObject(parent);
-  }
-  return QorNepDiag::Success;
+    return QorNepDiag::Success;
+  });
+  if (faces != QorNepDiag::Success) return faces;
+  return ForEachCell(_WorkingMesh->GetEdges(), QorNepDiag::NullEdge, [&](QorNepEdge* iEdge) {
+    QorTavEdgeJournalItem* item = iEdge->GetSecondFace() ? nullptr : EdgeItemOf(iEdge);
+    if (item && parent) item->AddParentObject(parent);
+    return QorNepDiag::Success;
+  });
 }

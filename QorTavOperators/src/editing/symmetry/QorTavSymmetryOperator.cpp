@@ -18,6 +18,7 @@
 #include "QorTavTriFaceJournalItem.h"
 #include "QorWekOutput.h"
 #include "framework/QorTavAttributeIds.h"
+#include "framework/QorTavHangJournalItem.h"
 #include "framework/QorTavNoThrow.h"
 #include "framework/QorTavOperatorFactory.h"
 
@@ -54,24 +55,18 @@ QorTavEdgeJournalItem* EdgeItemOf(const QorNepEdge* iEdge) {
   return dynamic_cast<QorTavEdgeJournalItem*>(iEdge->GetAttribute(QorTavEdgeJournalItemId, nullptr));
 }
 
-QorTavQuadFaceJournalItem* QuadItemFor(QorNepFace* iFace, bool& oIsNew) {
+// The face's item of that kind (null when it carries another kind), or a
+// new empty one (oIsNew; null when memory runs short).
+template <class Item>
+Item* FaceItemFor(QorNepFace* iFace, Item* (QorTavFaceJournalItem::*iCast)(), Item* (*iCreate)(Item*),
+                  bool& oIsNew) {
   oIsNew = false;
   if (iFace->GetAttribute(QorTavFaceJournalItemId, nullptr)) {
     QorTavFaceJournalItem* item = FaceItemOf(iFace);
-    return item ? item->CastToQuadFaceJournalItem() : nullptr;
+    return item ? (item->*iCast)() : nullptr;
   }
   oIsNew = true;
-  return QorTavCreateQuadFaceJournalItem(nullptr);
-}
-
-QorTavTriFaceJournalItem* TriItemFor(QorNepFace* iFace, bool& oIsNew) {
-  oIsNew = false;
-  if (iFace->GetAttribute(QorTavFaceJournalItemId, nullptr)) {
-    QorTavFaceJournalItem* item = FaceItemOf(iFace);
-    return item ? item->CastToTriFaceJournalItem() : nullptr;
-  }
-  oIsNew = true;
-  return QorTavCreateTriFaceJournalItem(nullptr);
+  return iCreate(nullptr);
 }
 
 QorTavEdgeJournalItem* EdgeItemFor(QorNepEdge* iEdge, bool& oIsNew) {
@@ -81,37 +76,29 @@ QorTavEdgeJournalItem* EdgeItemFor(QorNepEdge* iEdge, bool& oIsNew) {
   return QorTavCreateEdgeJournalItem(nullptr);
 }
 
-QorNepDiag Hang(QorNepCell* iCell, QorNepAttributes* iItem, bool iIsNew, bool iStored) {
-  if (iStored && iCell->AddAttribute(iItem) == QorNepDiag::Success) return QorNepDiag::Success;
-  // A new item that is not hung has no holder: taking and dropping a
-  // reference destroys it.
-  if (iIsNew) {
-    iItem->AddRef();
-    iItem->Release();
-  }
-  return QorNepDiag::NullObject;
-}
 
 QorNepDiag RecordFaceAncestor(QorNepFace* iFace, unsigned int iTag, QorGeometry* iParent, bool iPerDaughterCodes,
                               unsigned char iInherit) {
   bool isNew = false;
   bool stored = true;
   if (iFace->IsQuad()) {
-    QorTavQuadFaceJournalItem* item = QuadItemFor(iFace, isNew);
+    QorTavQuadFaceJournalItem* item = FaceItemFor<QorTavQuadFaceJournalItem>(
+        iFace, &QorTavFaceJournalItem::CastToQuadFaceJournalItem, &QorTavCreateQuadFaceJournalItem, isNew);
     if (!item) return QorNepDiag::NullObject;
     if (iInherit) item->SetInheritNepProperties(1);
     stored = item->AddAncestorFaceTag(QorTavAncestorFace(iTag, 0)) != 0;
     if (stored && iParent) stored = item->AddParentObject(iParent) != 0;
-    return Hang(iFace, item, isNew, stored);
+    return QorTavInternal::HangJournalItem(iFace, item, isNew, stored);
   }
-  QorTavTriFaceJournalItem* item = TriItemFor(iFace, isNew);
+  QorTavTriFaceJournalItem* item = FaceItemFor<QorTavTriFaceJournalItem>(
+      iFace, &QorTavFaceJournalItem::CastToTriFaceJournalItem, &QorTavCreateTriFaceJournalItem, isNew);
   if (!item) return QorNepDiag::NullObject;
   if (iInherit) item->SetInheritNepProperties(1);
   for (int k = 1; k <= 3 && stored; ++k) {
     stored = item->AddAncestorFaceTag(QorTavAncestorFace(iTag, iPerDaughterCodes ? k : 0), k) != 0;
     if (stored && iParent) stored = item->AddParentObject(iParent, k) != 0;
   }
-  return Hang(iFace, item, isNew, stored);
+  return QorTavInternal::HangJournalItem(iFace, item, isNew, stored);
 }
 
 }  // namespace QorTavSymmetryInternal
@@ -386,36 +373,30 @@ QorNepDiag QorTavSymmetryOperatorRv5::InstallResult() {
 }
 
 QorNepDiag QorTavSymmetryOperatorRv5::MoveJournalItems(QorNepMesh* iTarget) {
-  const QorListPtrQorNepFace* faces = _WorkingMesh->GetFaces();
-  if (!faces) return QorNepDiag::NullList;
-  for (int i = 1; i <= faces->Size(); ++i) {
-    QorNepFace* face = (*faces)[i];
-    if (!face) return QorNepDiag::NullFace;
-    QorTavFaceJournalItem* item = FaceItemOf(face);
-    if (!item) continue;
-    QorNepFace* target = iTarget->GetFaceFromTag(face->GetTag());
+  // Each item is hung on its target before the working cell lets it go, so
+  // that it never runs out of holders.
+  const QorNepDiag faces = ForEachCell(_WorkingMesh->GetFaces(), QorNepDiag::NullFace, [&](QorNepFace* iFace) {
+    QorTavFaceJournalItem* item = FaceItemOf(iFace);
+    if (!item) return QorNepDiag::Success;
+    QorNepFace* target = iTarget->GetFaceFromTag(iFace->GetTag());
     if (!target) return QorNepDiag::NullFace;
-    // Hung on the target before the working face lets it go, so that the
-    // item never runs out of holders.
     target->AddAttribute(item);
-    face->ReleaseAttr(item);
-  }
-  const QorListPtrQorNepEdge* edges = _WorkingMesh->GetEdges();
-  if (!edges) return QorNepDiag::NullList;
-  for (int i = 1; i <= edges->Size(); ++i) {
-    QorNepEdge* edge = (*edges)[i];
-    if (!edge) return QorNepDiag::NullEdge;
-    QorTavEdgeJournalItem* item = EdgeItemOf(edge);
-    QorNepFace* first = edge->GetFirstFace();
-    if (!item || !first) continue;
+    iFace->ReleaseAttr(item);
+    return QorNepDiag::Success;
+  });
+  if (faces != QorNepDiag::Success) return faces;
+  return ForEachCell(_WorkingMesh->GetEdges(), QorNepDiag::NullEdge, [&](QorNepEdge* iEdge) {
+    QorTavEdgeJournalItem* item = EdgeItemOf(iEdge);
+    QorNepFace* first = iEdge->GetFirstFace();
+    if (!item || !first) return QorNepDiag::Success;
     QorNepFace* targetFace = iTarget->GetFaceFromTag(first->GetTag());
     if (!targetFace) return QorNepDiag::NullFace;
-    QorNepEdge* target = targetFace->GetEdge(edge->GetIndexInFace(first));
+    QorNepEdge* target = targetFace->GetEdge(iEdge->GetIndexInFace(first));
     if (!target) return QorNepDiag::NullEdge;
     target->AddAttribute(item);
-    edge->ReleaseAttr(item);
-  }
-  return QorNepDiag::Success;
+    iEdge->ReleaseAttr(item);
+    return QorNepDiag::Success;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -426,29 +407,19 @@ QorNepDiag QorTavSymmetryOperatorRv5::MoveJournalItems(QorNepMesh* iTarget) {
 // input.
 QorNepDiag QorTavSymmetryOperatorRv5::PrepareJournal() {
   if (!_WorkingMesh) return QorNepDiag::NoMesh;
-  const QorListPtrQorNepFace* faces = _WorkingMesh->GetFaces();
-  if (!faces) return QorNepDiag::NullList;
-  for (int i = 1; i <= faces->Size(); ++i) {
-    QorNepFace* face = (*faces)[i];
-    if (!face) return QorNepDiag::NullFace;
-    const QorNepDiag diag = RecordFaceAncestor(face, face->GetTag(), nullptr, true, 0);
-    if (diag != QorNepDiag::Success) return diag;
-  }
-  const QorListPtrQorNepEdge* edges = _WorkingMesh->GetEdges();
-  if (!edges) return QorNepDiag::NullList;
-  for (int i = 1; i <= edges->Size(); ++i) {
-    QorNepEdge* edge = (*edges)[i];
-    if (!edge) return QorNepDiag::NullEdge;
-    if (edge->GetSecondFace()) continue;
+  const QorNepDiag faces = ForEachCell(_WorkingMesh->GetFaces(), QorNepDiag::NullFace, [](QorNepFace* iFace) {
+    return RecordFaceAncestor(iFace, iFace->GetTag(), nullptr, true, 0);
+  });
+  if (faces != QorNepDiag::Success) return faces;
+  return ForEachCell(_WorkingMesh->GetEdges(), QorNepDiag::NullEdge, [](QorNepEdge* iEdge) {
+    if (iEdge->GetSecondFace()) return QorNepDiag::Success;
     unsigned int tag1 = 0, tag2 = 0;
-    edge->GetVerticesTags(tag1, tag2);
+    iEdge->GetVerticesTags(tag1, tag2);
     bool isNew = false;
-    QorTavEdgeJournalItem* item = EdgeItemFor(edge, isNew);
+    QorTavEdgeJournalItem* item = EdgeItemFor(iEdge, isNew);
     if (!item) return QorNepDiag::NullObject;
-    const QorNepDiag diag = Hang(edge, item, isNew, item->AddAncestorEdge(tag1, tag2) != 0);
-    if (diag != QorNepDiag::Success) return diag;
-  }
-  return QorNepDiag::Success;
+    return QorTavInternal::HangJournalItem(iEdge, item, isNew, item->AddAncestorEdge(tag1, tag2) != 0);
+  });
 }
 
 QorNepDiag QorTavSymmetryOperatorRv5::WeightPlaneEdge(QorNepEdge* iEdge) {

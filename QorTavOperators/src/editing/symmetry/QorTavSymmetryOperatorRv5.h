@@ -18,18 +18,18 @@
 #include "QorMathPlane.h"
 #include "QorNepCell.h"
 #include "QorNepDiag.h"
+#include "QorNepEdge.h"
+#include "QorNepFace.h"
 #include "QorNepList.h"
+#include "QorNepVertex.h"
 #include "QorTavSymmetryOperator.h"
 
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-class QorNepAttributes;
 class QorTavEdgeJournalItem;
 class QorTavFaceJournalItem;
-class QorTavQuadFaceJournalItem;
-class QorTavTriFaceJournalItem;
 
 namespace QorTavSymmetryInternal {
 
@@ -39,15 +39,9 @@ inline void SetRank(QorNepCell* iCell, int iRank) { iCell->SetCellRank(iRank, 0)
 // The journal item the cell carries, or null.
 QorTavFaceJournalItem* FaceItemOf(const QorNepFace* iFace);
 QorTavEdgeJournalItem* EdgeItemOf(const QorNepEdge* iEdge);
-// The item of that kind the cell carries (null when it carries another
-// kind), or a new empty one (oIsNew; null when memory runs short).
-QorTavQuadFaceJournalItem* QuadItemFor(QorNepFace* iFace, bool& oIsNew);
-QorTavTriFaceJournalItem* TriItemFor(QorNepFace* iFace, bool& oIsNew);
+// The edge's item, or a new empty one (oIsNew; null when memory runs
+// short).
 QorTavEdgeJournalItem* EdgeItemFor(QorNepEdge* iEdge, bool& oIsNew);
-// Hangs the item on the cell once iStored says its records are in (an item
-// the cell carries already stays); 50 otherwise, a new item being then
-// destroyed.
-QorNepDiag Hang(QorNepCell* iCell, QorNepAttributes* iItem, bool iIsNew, bool iStored);
 // Records the ancestor in the face's item, of the kind its shape takes (a
 // quadrangle item for a quad, a triangle item for any other face): (tag, 0)
 // in a quadrangle item; in each sub-part k of a triangle item (tag, k) with
@@ -55,6 +49,32 @@ QorNepDiag Hang(QorNepCell* iCell, QorNepAttributes* iItem, bool iIsNew, bool iS
 // record; iInherit sets the item's inherit flag.
 QorNepDiag RecordFaceAncestor(QorNepFace* iFace, unsigned int iTag, QorGeometry* iParent, bool iPerDaughterCodes,
                               unsigned char iInherit);
+
+// iVisit(cell) for each entry of a mesh's list, in order: 61 without a
+// list, iNullDiag for a null entry, else the first failure iVisit returns.
+template <class T, class Visit>
+QorNepDiag ForEachCell(const QorNepPtrList<T>* iList, QorNepDiag iNullDiag, Visit&& iVisit) {
+  if (!iList) return QorNepDiag::NullList;
+  for (int i = 1; i <= iList->Size(); ++i) {
+    T* cell = (*iList)[i];
+    if (!cell) return iNullDiag;
+    const QorNepDiag diag = iVisit(cell);
+    if (diag != QorNepDiag::Success) return diag;
+  }
+  return QorNepDiag::Success;
+}
+
+// iVisit(other end) for each edge of the vertex's own list: 61 without a
+// list, 53 for a null edge, 54 for an edge without its other end.
+template <class Visit>
+QorNepDiag ForEachNeighbour(const QorNepVertex* iVertex, Visit&& iVisit) {
+  return ForEachCell(iVertex->GetEdges(), QorNepDiag::NullEdge, [&](QorNepEdge* iEdge) {
+    QorNepVertex* other = iEdge->GetOtherVertex(iVertex);
+    if (!other) return QorNepDiag::NullVertex;
+    iVisit(other);
+    return QorNepDiag::Success;
+  });
+}
 
 // A face list with a hash set beside it: the order of first insertion is
 // kept and membership costs constant time.
@@ -151,6 +171,11 @@ private:
   // receives those not there yet).
   QorNepDiag WalkPositiveStrip(QorNepFace* iFace, QorNepEdge* iEdge, FaceSet& ioStrip,
                                std::vector<QorNepFace*>* oEntered, StripWalk& oWalk) const;
+  // A walk from F across each of its edges of positive rank, in order, into
+  // ioStrip; iVisit(walk) hears of each one.
+  template <class Visit>
+  QorNepDiag WalkFromPositiveEdges(QorNepFace* iFace, FaceSet& ioStrip, std::vector<QorNepFace*>* oEntered,
+                                   Visit&& iVisit) const;
   QorNepDiag ReleaseNegativeEdges(QorNepFace* iFace, QorListPtrQorNepVertex& ioL) const;
 
   // --- cut stages (QorTavSymmetryCutStages.cpp) ---
@@ -158,7 +183,7 @@ private:
   QorNepDiag TreatCrossingFaces();
   QorNepDiag CollapsePlaneEdges(const std::vector<QorNepFace*>& iFaces);
   QorNepDiag CollapseStrips();
-  QorNepDiag CollapseStripOfFace(QorNepFace* iFace, FaceSet& ioTouched, std::vector<QorNepFace*>& ioCandidates,
+  QorNepDiag CollapseStripOfFace(QorNepFace* iFace, FaceSet& ioTaken, std::vector<QorNepFace*>& ioCandidates,
                                  bool& oMerged);
   QorNepDiag MergeVerticesInto(QorListPtrQorNepVertex& iVertices, QorNepVertex* iTarget,
                                std::vector<QorNepFace*>* oRebuilt = nullptr);
@@ -178,26 +203,44 @@ private:
   // The tag a face of the working mesh stands for in the input.
   unsigned int AncestorOf(unsigned int iTag) const;
 
-  QorTavMeshTopoModifOperator* _TopoModif;
+  QorTavMeshTopoModifOperator* _TopoModif;  // a reference of the operator's own, besides the base's
   QorMathPlane _Plane;
-  int _SideToKeep;
-  int _Classification;
-  int _Mode;
-  int _PlaneCrossingMode;
-  QorGeometry* _ParentObject;
-  QorNepMesh* _WorkingMesh;
-  QorNepMesh* _InputMesh;
-  unsigned char _FollowCells;
+  int _SideToKeep;         // -1 the side opposite the normal, anything else the side it points to
+  int _Classification;     // the last classification's value
+  int _Mode;               // 0 symmetrise, 1 cut only, 2 reflect; may become 2 during the run
+  int _PlaneCrossingMode;  // 0 none, 1 to 3 the treatment of faces crossing the plane
+  QorGeometry* _ParentObject;  // the host's, not owned
+  QorNepMesh* _WorkingMesh;    // the private copy, one reference held
+  QorNepMesh* _InputMesh;      // never changed, not referenced
+  unsigned char _FollowCells;  // journal items are made
+  // The tag of a face rebuilt in the working mesh -> the tag of the input
+  // face it stands for.
   std::unordered_map<unsigned int, unsigned int> _AncestorTags;
-  QorListPtrQorNepEdge _PlaneEdges;
-  std::unordered_set<QorNepEdge*> _PlaneEdgeSet;  // the edges of _PlaneEdges
+  QorListPtrQorNepEdge _PlaneEdges;               // the edges weighted along the plane
+  std::unordered_set<QorNepEdge*> _PlaneEdgeSet;  // the same edges, for membership
   unsigned char _PlaneEdgesWeightSet;
-  unsigned char _PlaneEdgesWeightPositive;
-  int _PlaneEdgesWeight;
-  unsigned char _PlaneEdgesUpdateVertices;
-  double _Tolerance;
+  unsigned char _PlaneEdgesWeightPositive;  // the smoothing flag of the weighted edges
+  int _PlaneEdgesWeight;                    // 0 to 100
+  unsigned char _PlaneEdgesUpdateVertices;  // 1: SetEdgeWeight with vertex update at the end
+  double _Tolerance;                        // on-plane band from the symmetry version level on
   bool _Rank2TrianglesKept = false;  // decided by the edge mirroring
   bool _WorkingMeshChecked = false;  // the working copy passed the mesh check
 };
+
+template <class Visit>
+QorNepDiag QorTavSymmetryOperatorRv5::WalkFromPositiveEdges(QorNepFace* iFace, FaceSet& ioStrip,
+                                                            std::vector<QorNepFace*>* oEntered,
+                                                            Visit&& iVisit) const {
+  for (int k = 1; k <= iFace->GetNbEdges(); ++k) {
+    QorNepEdge* edge = iFace->GetEdge(k);
+    if (!edge) return QorNepDiag::NullEdge;
+    if (QorTavSymmetryInternal::Rank(edge) <= 0) continue;
+    StripWalk walk;
+    QorNepDiag diag = WalkPositiveStrip(iFace, edge, ioStrip, oEntered, walk);
+    if (diag == QorNepDiag::Success) diag = iVisit(walk);
+    if (diag != QorNepDiag::Success) return diag;
+  }
+  return QorNepDiag::Success;
+}
 
 #endif

@@ -229,22 +229,17 @@ QorNepDiag QorTavSymmetryOperatorRv5::ClassifySides(int iSide, int& oA, int& oB,
 // mesh is open along the plane and has a mirror image to join there.
 QorNepDiag QorTavSymmetryOperatorRv5::CountLoneBorderPlaneEdges(int& oB) const {
   oB = 0;
-  const QorListPtrQorNepEdge* edges = _WorkingMesh->GetEdges();
-  if (!edges) return QorNepDiag::NullList;
-  for (int i = 1; i <= edges->Size(); ++i) {
-    const QorNepEdge* edge = (*edges)[i];
-    if (!edge) return QorNepDiag::NullEdge;
-    const QorNepVertex* start = edge->GetStartVertex();
-    const QorNepVertex* end = edge->GetEndVertex();
+  return ForEachCell(_WorkingMesh->GetEdges(), QorNepDiag::NullEdge, [&](const QorNepEdge* iEdge) {
+    const QorNepVertex* start = iEdge->GetStartVertex();
+    const QorNepVertex* end = iEdge->GetEndVertex();
     if (!start || !end) return QorNepDiag::NullVertex;
-    if (Rank(start) != 0 || Rank(end) != 0 || edge->GetSecondFace()) continue;
+    if (Rank(start) != 0 || Rank(end) != 0 || iEdge->GetSecondFace()) return QorNepDiag::Success;
     bool found = false;
-    QorNepDiag diag = HasInnerPlaneEdge(start, edge, found);
-    if (diag == QorNepDiag::Success && !found) diag = HasInnerPlaneEdge(end, edge, found);
-    if (diag != QorNepDiag::Success) return diag;
-    if (!found) ++oB;
-  }
-  return QorNepDiag::Success;
+    QorNepDiag diag = HasInnerPlaneEdge(start, iEdge, found);
+    if (diag == QorNepDiag::Success && !found) diag = HasInnerPlaneEdge(end, iEdge, found);
+    if (diag == QorNepDiag::Success && !found) ++oB;
+    return diag;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -371,18 +366,12 @@ QorNepDiag QorTavSymmetryOperatorRv5::WalkAllPositiveEdges(QorNepFace* iFace, Fa
                                                            int& oNbBlind, std::vector<QorNepFace*>* oFar) {
   oNbWalks = 0;
   oNbBlind = 0;
-  for (int k = 1; k <= iFace->GetNbEdges(); ++k) {
-    QorNepEdge* edge = iFace->GetEdge(k);
-    if (!edge) return QorNepDiag::NullEdge;
-    if (Rank(edge) <= 0) continue;
+  return WalkFromPositiveEdges(iFace, ioStrip, oEntered, [&](const StripWalk& iWalk) {
     ++oNbWalks;
-    StripWalk walk;
-    const QorNepDiag diag = WalkPositiveStrip(iFace, edge, ioStrip, oEntered, walk);
-    if (diag != QorNepDiag::Success) return diag;
-    if (walk.IsBlind()) ++oNbBlind;
-    if (oFar && walk._Far && walk._NbPositive >= 2) oFar->push_back(walk._Far);
-  }
-  return QorNepDiag::Success;
+    if (iWalk.IsBlind()) ++oNbBlind;
+    if (oFar && iWalk._Far && iWalk._NbPositive >= 2) oFar->push_back(iWalk._Far);
+    return QorNepDiag::Success;
+  });
 }
 
 QorNepDiag QorTavSymmetryOperatorRv5::RankFacesWithStrips(const std::vector<QorNepFace*>& iFaces,

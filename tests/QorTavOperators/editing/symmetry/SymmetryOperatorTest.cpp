@@ -470,6 +470,12 @@ protected:
     for (const QorNepFace* face : Faces(iMesh)) tags.insert(face->GetTag());
     return tags;
   }
+  // The number of parents in the edge's item; -1 without an item.
+  static int EdgeParents(const QorNepEdge* iEdge) {
+    QorTavEdgeJournalItem* item = EdgeJournalItemOf(iEdge);
+    QorRawCollPV parents;
+    return item ? item->GetParentsObjects(parents) : -1;
+  }
   static bool HasParent(const QorNepFace* iFace) {
     QorTavFaceJournalItem* item = FaceJournalItemOf(iFace);
     QorRawCollPV parents;
@@ -524,10 +530,7 @@ TEST_F(SymmetryJournal, MirrorFacesNameTheirSources) {
         std::fabs(edge->GetEndVertex()->GetCoordinates()[0]) > 1e-12)
       continue;
     ++planeEdges;
-    QorTavEdgeJournalItem* item = EdgeJournalItemOf(edge);
-    ASSERT_TRUE(item);
-    QorRawCollPV parents;
-    EXPECT_EQ(item->GetParentsObjects(parents), 1);
+    EXPECT_EQ(EdgeParents(edge), 1);
   }
   EXPECT_EQ(planeEdges, 4);
 }
@@ -545,12 +548,7 @@ TEST_F(SymmetryJournal, CutOnlyRecordsNoParent) {
     EXPECT_EQ(ancestors[0].first, face->GetTag());
     EXPECT_FALSE(HasParent(face));
   }
-  for (const QorNepEdge* edge : Edges(run._Result.get())) {
-    if (QorTavEdgeJournalItem* item = EdgeJournalItemOf(edge)) {
-      QorRawCollPV parents;
-      EXPECT_EQ(item->GetParentsObjects(parents), 0);
-    }
-  }
+  for (const QorNepEdge* edge : Edges(run._Result.get())) EXPECT_LE(EdgeParents(edge), 0);
 }
 
 // Reflection: every face names itself and carries the parent; the border
@@ -571,10 +569,7 @@ TEST_F(SymmetryJournal, ReflectionRecordsTheParent) {
   for (const QorNepEdge* edge : Edges(run._Result.get())) {
     if (edge->GetSecondFace()) continue;
     ++borders;
-    QorTavEdgeJournalItem* item = EdgeJournalItemOf(edge);
-    ASSERT_TRUE(item);
-    QorRawCollPV parents;
-    EXPECT_GE(item->GetParentsObjects(parents), 1);
+    EXPECT_GE(EdgeParents(edge), 1);
   }
   EXPECT_EQ(borders, 8);
 }
