@@ -14,6 +14,7 @@
 #include "QorTavMeshTopoModifOperator.h"
 #include "QorTavSymmetryOperator.h"
 #include "QorTestEditors.h"
+#include "QorTestJournal.h"
 #include "QorTestMeshes.h"
 #include "QorTestMirror.h"
 #include "QorTestShapes.h"
@@ -27,6 +28,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,11 +49,12 @@ QorMathPlane ToPlane(const MirrorPlane& iPlane) {
 }
 
 Outcome Symmetrize(QorNepMesh* iMesh, const MirrorPlane& iPlane, int iSide, int iMode, int iCrossing,
-                   short iLevel) {
+                   short iLevel, bool iFollow = false) {
   Outcome out;
   TraceCapture quiet;
   const std::string before = ZkoText(iMesh);
-  std::unique_ptr<QorTavSymmetryOperator> op(QorTavCreateSymmetryOperator(iMesh, nullptr));
+  EditorPtr editor(iFollow ? new FollowingEditor(nullptr) : nullptr);
+  std::unique_ptr<QorTavSymmetryOperator> op(QorTavCreateSymmetryOperator(iMesh, editor.get()));
   if (!op) return out;
   op->SetVersionningLevel(iLevel);
   op->SetPlane(ToPlane(iPlane), iSide, iMode);
@@ -60,6 +63,7 @@ Outcome Symmetrize(QorNepMesh* iMesh, const MirrorPlane& iPlane, int iSide, int 
   out._Mode = op->GetMode();
   out._Result.reset(op->GetResultMesh());
   out._InputUnchanged = !before.empty() && ZkoText(iMesh) == before;
+  if (editor) editor->SetMesh(nullptr);
   return out;
 }
 
@@ -275,6 +279,8 @@ TEST(SymmetryRandomPlanes, EveryRunKeepsItsWord) {
   for (const auto& entry : meshes) {
     MeshPtr input = entry.second();
     ASSERT_TRUE(input);
+    std::set<unsigned int> inputTags;
+    for (const QorNepFace* face : Faces(input.get())) inputTags.insert(face->GetTag());
     // Planes through the mesh: origins around the centre of its vertices.
     double centre[3] = {0, 0, 0};
     const std::vector<QorNepVertex*> vertices = Vertices(input.get());
@@ -294,11 +300,20 @@ TEST(SymmetryRandomPlanes, EveryRunKeepsItsWord) {
             SCOPED_TRACE(std::string(entry.first) + " draw " + std::to_string(draw) + " crossing " +
                          std::to_string(crossing) + " mode " + std::to_string(mode) + " level " +
                          std::to_string(level));
-            const Outcome out = Symmetrize(input.get(), plane, 1, mode, crossing, level);
+            // Every other plane with cells followed: each face of the result
+            // then names a face of the input.
+            const bool follow = draw % 2 == 0;
+            const Outcome out = Symmetrize(input.get(), plane, 1, mode, crossing, level, follow);
             ASSERT_EQ(out._Diag, QorNepDiag::Success);
             ASSERT_TRUE(out._Result);
             EXPECT_TRUE(out._InputUnchanged);
             ASSERT_EQ(CheckMesh(out._Result.get()), "");
+            for (const QorNepFace* face : follow ? Faces(out._Result.get()) : std::vector<QorNepFace*>()) {
+              int kind = 0;
+              const auto ancestors = FaceAncestors(face, kind);
+              ASSERT_FALSE(ancestors.empty());
+              EXPECT_TRUE(inputTags.count(ancestors[0].first));
+            }
             if (out._Mode == 2) {
               EXPECT_EQ(MirrorImageReport(input.get(), out._Result.get(), plane, 1e-9), "");
             } else if (level == 32767 && out._Mode == 0) {
