@@ -38,10 +38,15 @@ class QorTavMeshTopoModifOperator;
 // the plane counts as lying on it (0.1 below the symmetry version level).
 // When every face lies on the other side, the side is flipped.
 //
-// Plane crossing (SetPlaneCrossingMode, from the cut-by-plane version level
-// on): 0 none; 1 faces meeting the plane at an edge lose that edge; 2 faces
-// that cross the plane at a vertex are rebuilt whole across it; 3 strips of
-// such faces are collapsed onto one vertex.
+// Plane crossing (SetPlaneCrossingMode): 0 none; 1 faces meeting the plane
+// at an edge lose that edge; 2 faces that cross the plane at a vertex are
+// rebuilt whole across it; 3 strips of such faces are collapsed onto one
+// vertex. Faces are ranked together with these strips from the cut-by-plane
+// version level on. Without crossing mode 2, a face that touches the kept
+// side at one corner only is dropped, and the drop spreads to the faces it
+// leaves in the same state: a quad grid cut along a diagonal of its quads
+// keeps little or nothing (nothing kept on either side: the run reflects).
+// Mode 2 keeps such faces whole.
 //
 // Journal: when the mesh-editing object follows cells, every face of the
 // result carries a face item naming the face of the input it comes from (a

@@ -87,10 +87,15 @@ struct Case {
   int _Side;
   int _Mode;
   int _Crossing;
-  // The mode in force after the run, and from which versioning level on
-  // (below it the run ends in mode 2, a plain reflection).
+  // The mode in force after the run, and from which versioning level on the
+  // mode and counts below hold (null: at every level). Below that level the
+  // faces crossing the plane are ranked one by one, and a demoted face
+  // demotes its neighbours in turn: the run ends in _ModeBelow, or, when
+  // that is -1, in whatever mode the cascade leaves, checked for what that
+  // mode promises.
   int _ExpectedMode;
   const short* _FromLevel;
+  int _ModeBelow;
   // The counts of the result in that mode.
   int _V, _E, _F;
 };
@@ -111,35 +116,43 @@ struct Case {
 //    five sides and the ring on the plane, mirrored: V 15, E 25, F 12.
 //  - diagonal 4 x 4 grid with faces rebuilt across the plane: the grid again,
 //    V 25, E 40, F 16.
+//  - 3 x 3 grid cut by x + y = 3.5, between its diagonals of vertices, faces
+//    across kept whole: the three quads that cross the plane lose their
+//    corner on the other side and become triangles, the four vertices next
+//    to the kept side come onto the plane; three quads and three triangles
+//    on 4 + 6 vertices with 15 edges (three on the plane), mirrored:
+//    V 16, E 27, F 12.
 //  - cone with fin: the fin's border edge on the plane is shared, the apex
 //    is not (its neighbours all lie off the plane): V 7 + 5, E 11 + 10, F 10.
 const Case kCases[] = {
-    {"CubeThroughMiddle", [] { return MakeCube(); }, {{0, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 12, 20, 10},
-    {"CubeOffCentre", [] { return MakeCube(); }, {{0.5, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 12, 20, 10},
-    {"CubeOtherSideKept", [] { return MakeCube(); }, {{0.25, 0, 0}, {1, 0, 0}}, -1, 0, 0, 0, nullptr, 12, 20, 10},
-    {"CubeTiltedPlane", [] { return MakeCube(); }, {{0, 0, 0}, {1, 0.2, 0.1}}, 1, 0, 0, 0, nullptr, 12, 20, 10},
-    {"CubeCutOnly", [] { return MakeCube(); }, {{0, 0, 0}, {1, 0, 0}}, 1, 1, 0, 1, nullptr, 8, 12, 5},
-    {"SharpCubeThroughMiddle", [] { return MakeSharpCube(); }, {{0, 0, 0}, {0, 0, 1}}, 1, 0, 0, 0, nullptr, 12, 20,
+    {"CubeThroughMiddle", [] { return MakeCube(); }, {{0, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 0, 12, 20, 10},
+    {"CubeOffCentre", [] { return MakeCube(); }, {{0.5, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 0, 12, 20, 10},
+    {"CubeOtherSideKept", [] { return MakeCube(); }, {{0.25, 0, 0}, {1, 0, 0}}, -1, 0, 0, 0, nullptr, 0, 12, 20, 10},
+    {"CubeTiltedPlane", [] { return MakeCube(); }, {{0, 0, 0}, {1, 0.2, 0.1}}, 1, 0, 0, 0, nullptr, 0, 12, 20, 10},
+    {"CubeCutOnly", [] { return MakeCube(); }, {{0, 0, 0}, {1, 0, 0}}, 1, 1, 0, 1, nullptr, 0, 8, 12, 5},
+    {"SharpCubeThroughMiddle", [] { return MakeSharpCube(); }, {{0, 0, 0}, {0, 0, 1}}, 1, 0, 0, 0, nullptr, 0, 12, 20,
      10},
-    {"GridAlongVertexLine", [] { return MakeGrid(4, 2); }, {{2, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 15, 22, 8},
-    {"GridAlongVertexLineOtherSide", [] { return MakeGrid(4, 2); }, {{2, 0, 0}, {-1, 0, 0}}, -1, 0, 0, 0, nullptr, 15,
+    {"GridAlongVertexLine", [] { return MakeGrid(4, 2); }, {{2, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 0, 15, 22, 8},
+    {"GridAlongVertexLineOtherSide", [] { return MakeGrid(4, 2); }, {{2, 0, 0}, {-1, 0, 0}}, -1, 0, 0, 0, nullptr, 0, 15,
      22, 8},
-    {"GridThroughColumn", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 21, 32, 12},
+    {"GridThroughColumn", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 0, 21, 32, 12},
     {"GridThroughColumnCrossingMode1", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 0, 1, 0, nullptr,
-     21, 32, 12},
+     0, 21, 32, 12},
     {"GridThroughColumnCrossingMode2", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 0, 2, 0, nullptr,
-     21, 32, 12},
+     0, 21, 32, 12},
     {"GridThroughColumnCrossingMode3", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 0, 3, 0, nullptr,
-     21, 32, 12},
-    {"GridThroughColumnCutOnly", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 1, 0, 1, nullptr, 12, 17,
+     0, 21, 32, 12},
+    {"GridThroughColumnCutOnly", [] { return MakeGrid(4, 2); }, {{1.5, 0, 0}, {1, 0, 0}}, 1, 1, 0, 1, nullptr, 0, 12, 17,
      6},
-    {"TorusThroughRings", [] { return MakeTorus(8, 4); }, {{0, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 32, 64, 32},
-    {"TorusBetweenRings", [] { return MakeTorus(8, 4); }, {{0.3, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 32, 64, 32},
-    {"MixedPrismAcrossSides", [] { return MakeMixedPrism(); }, {{0, 0, 1}, {0, 0, 1}}, 1, 0, 0, 0, nullptr, 15, 25,
+    {"TorusThroughRings", [] { return MakeTorus(8, 4); }, {{0, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 0, 32, 64, 32},
+    {"TorusBetweenRings", [] { return MakeTorus(8, 4); }, {{0.3, 0, 0}, {1, 0, 0}}, 1, 0, 0, 0, nullptr, 0, 32, 64, 32},
+    {"MixedPrismAcrossSides", [] { return MakeMixedPrism(); }, {{0, 0, 1}, {0, 0, 1}}, 1, 0, 0, 0, nullptr, 0, 15, 25,
      12},
     {"DiagonalGridFacesRebuilt", [] { return MakeGrid(4, 4); }, kDiagonal4, 1, 0, 2,
-     0, &QorWekVersionLevel_OZU_RI011293_CutByPlane, 25, 40, 16},
-    {"ConeWithFin", [] { return MakeConeWithFin(); }, {{0, 0, 0}, {0, 0, 1}}, 1, 0, 0, 0, nullptr, 12, 21, 10},
+     0, &QorWekVersionLevel_OZU_RI011293_CutByPlane, 2, 25, 40, 16},
+    {"DiagonalGridBetweenVertices", [] { return MakeGrid(3, 3); }, {{3.5, 0, 0}, {1, 1, 0}}, 1, 0, 2, 0,
+     &QorWekVersionLevel_OZU_RI011293_CutByPlane, -1, 16, 27, 12},
+    {"ConeWithFin", [] { return MakeConeWithFin(); }, {{0, 0, 0}, {0, 0, 1}}, 1, 0, 0, 0, nullptr, 0, 12, 21, 10},
 };
 
 void PrintTo(const Case& iCase, std::ostream* oStream) { *oStream << iCase._Name; }
@@ -169,7 +182,13 @@ TEST_P(SymmetryResults, IsTheMirrorImageTheCutImplies) {
     EXPECT_TRUE(out._InputUnchanged);
     EXPECT_EQ(CheckMesh(out._Result.get()), "");
 
-    const int expectedMode = (!c._FromLevel || level >= *c._FromLevel) ? c._ExpectedMode : 2;
+    const bool below = c._FromLevel && level < *c._FromLevel;
+    if (below && c._ModeBelow == -1) {
+      if (out._Mode == 0) EXPECT_EQ(MirrorSymmetryReport(out._Result.get(), c._Plane, 1e-12), "");
+      if (out._Mode == 2) EXPECT_EQ(MirrorImageReport(input.get(), out._Result.get(), c._Plane, 1e-12), "");
+      continue;
+    }
+    const int expectedMode = below ? c._ModeBelow : c._ExpectedMode;
     EXPECT_EQ(out._Mode, expectedMode);
     if (expectedMode == 2) {
       EXPECT_EQ(MirrorImageReport(input.get(), out._Result.get(), c._Plane, 1e-12), "");
