@@ -184,8 +184,12 @@ TEST_P(SymmetryResults, IsTheMirrorImageTheCutImplies) {
 
     const bool below = c._FromLevel && level < *c._FromLevel;
     if (below && c._ModeBelow == -1) {
-      if (out._Mode == 0) EXPECT_EQ(MirrorSymmetryReport(out._Result.get(), c._Plane, 1e-12), "");
-      if (out._Mode == 2) EXPECT_EQ(MirrorImageReport(input.get(), out._Result.get(), c._Plane, 1e-12), "");
+      if (out._Mode == 0) {
+        EXPECT_EQ(MirrorSymmetryReport(out._Result.get(), c._Plane, 1e-12), "");
+      } else {
+        EXPECT_EQ(out._Mode, 2);
+        EXPECT_EQ(MirrorImageReport(input.get(), out._Result.get(), c._Plane, 1e-12), "");
+      }
       continue;
     }
     const int expectedMode = below ? c._ModeBelow : c._ExpectedMode;
