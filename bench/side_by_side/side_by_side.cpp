@@ -567,7 +567,7 @@ int main() {
   for (const Case& c : kCases) {
     const std::string ourPath = directory + ".ours", referencePath = directory + ".reference";
     Measure ours, reference;
-    BestOfRounds(3, [&] { return OurLimitPoints(c._Derivatives, c._Warm, ourPath); },
+    BestOfRounds(5, [&] { return OurLimitPoints(c._Derivatives, c._Warm, ourPath); },
                  [&] { return ReferenceLimitPoints(c._Derivatives, c._Warm, referencePath); }, ours, reference);
     PrintRow(c._Name, ours, reference, !c._Warm);
     if (c._Warm) PrintAgreement(c._Name, ourPath, referencePath, c._Derivatives ? 9 : 3);

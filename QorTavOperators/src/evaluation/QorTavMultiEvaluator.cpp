@@ -19,10 +19,6 @@ namespace {
 constexpr short kCreaseSharpness = 100;
 // Levels whose grid side does not fit an int are refused before any shift.
 constexpr int kMaxGridLevel = 30;
-constexpr unsigned int kFirstBits = QorTavEvalCommand::CommandFirstDeriv | QorTavEvalCommand::CommandNormal |
-                                    QorTavEvalCommand::CommandPrincipalCurvatures;
-constexpr unsigned int kSecondBits =
-    QorTavEvalCommand::CommandSecondDeriv | QorTavEvalCommand::CommandPrincipalCurvatures;
 constexpr unsigned int kDerivativeBits = QorTavEvalCommand::CommandFirstDeriv | QorTavEvalCommand::CommandNormal |
                                          QorTavEvalCommand::CommandSecondDeriv |
                                          QorTavEvalCommand::CommandPrincipalCurvatures |
@@ -125,10 +121,10 @@ QorNepDiag QorTavMultiEvaluatorRv5::Eval(const QorTavEvalLocation& iLocation, Qo
     // First derivatives (and the normal) alone come from the patch's
     // derivative grid, but at the corners of level 1 (the vertex rules).
     const int n = _CachedSide;
-    if ((_Command & kFirstBits) && !(_Command & kSecondBits) &&
+    if ((_Command & QorTavInternal::kFirstBits) && !(_Command & QorTavInternal::kSecondBits) &&
         (level >= 2 || ((u != 0 && u != n) || (v != 0 && v != n))))
       if (const double* du = FirstDerivatives(u, v))
-        return _Diag = WriteFirstDifferential(QorMathVector(du), QorMathVector(du + DvOffset()), oResult);
+        return _Diag = WriteFirstDifferential(du, du + DvOffset(), oResult);
     return _Diag = EvalDifferential(iLocation, oResult);
   }
 

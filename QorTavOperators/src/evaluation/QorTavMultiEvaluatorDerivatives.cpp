@@ -50,13 +50,11 @@
 
 using QorTavInternal::Differential;
 using QorTavInternal::GridBlock;
+using QorTavInternal::kFirstBits;
+using QorTavInternal::kSecondBits;
 
 namespace {
 
-constexpr unsigned int kFirstBits = QorTavEvalCommand::CommandFirstDeriv | QorTavEvalCommand::CommandNormal |
-                                    QorTavEvalCommand::CommandPrincipalCurvatures;
-constexpr unsigned int kSecondBits =
-    QorTavEvalCommand::CommandSecondDeriv | QorTavEvalCommand::CommandPrincipalCurvatures;
 
 QorMathVector Vec(const double* iPoint) { return QorMathVector(iPoint[0], iPoint[1], iPoint[2]); }
 
@@ -357,7 +355,7 @@ QorNepDiag QorTavMultiEvaluatorRv5::EvalDifferential(const QorTavEvalLocation& i
   // patch's derivative grid.
   if (_CachedRegular && first && !second && HoldsGrid(face, level, 0) && (level >= 2 || !cornerOf(_CachedSide)))
     if (const double* du = FirstDerivatives(u, v))
-      return WriteFirstDifferential(QorMathVector(du), QorMathVector(du + DvOffset()), oResult);
+      return WriteFirstDifferential(du, du + DvOffset(), oResult);
 
   Differential differential;
   // On a face whose grid is cached, the points whose block the cache holds
@@ -424,22 +422,20 @@ QorNepDiag QorTavMultiEvaluatorRv5::EvalDifferential(const QorTavEvalLocation& i
   return WriteDifferential(differential, oResult);
 }
 
-const double* QorTavMultiEvaluatorRv5::FirstDerivatives(int iU, int iV) {
-  if (!_CachedRegular || _CachedLevel > kMaxDerivativeGridLevel) return nullptr;
+bool QorTavMultiEvaluatorRv5::MakeDerivativeGrid() {
+  if (!_CachedRegular || _CachedLevel > kMaxDerivativeGridLevel) return false;
   const std::size_t count = static_cast<std::size_t>(_CachedSide) + 1;
-  if (!_HasDerivativeGrid) {
-    const std::size_t size = 6 * count * count;
-    if (_DerivativeCapacity < size || _DerivativeCapacity > 4 * size) {
-      delete[] _DerivativeGrid;
-      _DerivativeGrid = new (std::nothrow) double[size];
-      _DerivativeCapacity = _DerivativeGrid ? size : 0;
-      if (!_DerivativeGrid) return nullptr;
-    }
-    QorTavInternal::RegularFirstDerivativeGrid(_Rows, KindSums(0), KindSums(1), _DerivativeGrid,
-                                               _DerivativeGrid + 3 * count * count);
-    _HasDerivativeGrid = true;
+  const std::size_t size = 6 * count * count;
+  if (_DerivativeCapacity < size || _DerivativeCapacity > 4 * size) {
+    delete[] _DerivativeGrid;
+    _DerivativeGrid = new (std::nothrow) double[size];
+    _DerivativeCapacity = _DerivativeGrid ? size : 0;
+    if (!_DerivativeGrid) return false;
   }
-  return _DerivativeGrid + 3 * (static_cast<std::size_t>(iU) * count + iV);
+  QorTavInternal::RegularFirstDerivativeGrid(_Rows, KindSums(0), KindSums(1), _DerivativeGrid,
+                                             _DerivativeGrid + 3 * count * count);
+  _HasDerivativeGrid = true;
+  return true;
 }
 
 void QorTavMultiEvaluatorRv5::RegularDifferential(const QorTavInternal::RegularPatch* iPatch, int iLevel, int iU,
@@ -473,16 +469,6 @@ QorNepDiag QorTavMultiEvaluatorRv5::WriteNormal(const QorMathVector& iDu, const 
   // A degenerate tangent pair has no normal.
   if (!(normal.SquareNorm() > 0.5)) return QorNepDiag::EvaluationNotAvailable;
   oResult.SetNormal(normal);
-  return QorNepDiag::Success;
-}
-
-QorNepDiag QorTavMultiEvaluatorRv5::WriteFirstDifferential(const QorMathVector& iDu, const QorMathVector& iDv,
-                                                           QorTavEvalResult& oResult) const {
-  if (_Command & kFirstBits) {
-    oResult.SetFirstDerivU(iDu);
-    oResult.SetFirstDerivV(iDv);
-  }
-  if (_Command & QorTavEvalCommand::CommandNormal) return WriteNormal(iDu, iDv, oResult);
   return QorNepDiag::Success;
 }
 

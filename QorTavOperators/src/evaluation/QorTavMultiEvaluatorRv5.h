@@ -11,6 +11,8 @@
 
 #include "QorMathPoint.h"
 #include "QorMathVector.h"
+#include "QorTavEvalCommand.h"
+#include "QorTavEvalResult.h"
 #include "QorTavMultiEvaluator.h"
 #include "QorTavRegularPatch.h"
 
@@ -22,6 +24,13 @@ class QorNepFace;
 class QorNepVertex;
 
 namespace QorTavInternal {
+
+// The command bits that ask for first derivatives (the normal and the
+// curvatures are made from them) and for second derivatives.
+constexpr unsigned int kFirstBits = QorTavEvalCommand::CommandFirstDeriv | QorTavEvalCommand::CommandNormal |
+                                    QorTavEvalCommand::CommandPrincipalCurvatures;
+constexpr unsigned int kSecondBits =
+    QorTavEvalCommand::CommandSecondDeriv | QorTavEvalCommand::CommandPrincipalCurvatures;
 
 // The control points of a 3x3 block of a grid around a centre, in the
 // centre's (u, v) frame: _Points[1 + du][1 + dv].
@@ -168,14 +177,26 @@ private:
   // made for the whole grid at the first call; null when the cached grid is
   // not the patch's, its level is above kMaxDerivativeGridLevel or memory
   // runs out.
-  const double* FirstDerivatives(int iU, int iV);
+  const double* FirstDerivatives(int iU, int iV) {
+    if (!_HasDerivativeGrid && !MakeDerivativeGrid()) return nullptr;
+    return _DerivativeGrid + 3 * (static_cast<std::size_t>(iU) * (_CachedSide + 1) + iV);
+  }
+  bool MakeDerivativeGrid();
   std::size_t DvOffset() const {
     return 3 * (static_cast<std::size_t>(_CachedSide) + 1) * (static_cast<std::size_t>(_CachedSide) + 1);
   }
-  // The first derivatives and the normal of a point where no second
-  // derivative is asked for, as WriteDifferential writes them.
-  QorNepDiag WriteFirstDifferential(const QorMathVector& iDu, const QorMathVector& iDv,
-                                    QorTavEvalResult& oResult) const;
+  // The first derivatives (three doubles each) and the normal of a point
+  // where no second derivative is asked for, as WriteDifferential writes
+  // them.
+  QorNepDiag WriteFirstDifferential(const double* iDu, const double* iDv, QorTavEvalResult& oResult) const {
+    const QorMathVector du(iDu[0], iDu[1], iDu[2]), dv(iDv[0], iDv[1], iDv[2]);
+    if (_Command & QorTavInternal::kFirstBits) {
+      oResult.SetFirstDerivU(du);
+      oResult.SetFirstDerivV(dv);
+    }
+    if (_Command & QorTavEvalCommand::CommandNormal) return WriteNormal(du, dv, oResult);
+    return QorNepDiag::Success;
+  }
   QorNepDiag WriteNormal(const QorMathVector& iDu, const QorMathVector& iDv, QorTavEvalResult& oResult) const;
   int ComputeLimitNormalAtVertex(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNormal, int iLevel);
 

@@ -10,12 +10,38 @@
 #include <cmath>
 #include <new>
 
+// The output of the row sums never overlaps the weights they read, which
+// spares the vectorised loop its run-time overlap test.
+#if defined(__GNUC__) || defined(__clang__)
+#define QORTAV_NO_ALIAS __restrict__
+#else
+#define QORTAV_NO_ALIAS
+#endif
+
 namespace QorTavInternal {
 namespace {
 
-// An edge the refinement crosses with the plain rules: no sharpness (a
-// border edge answers 999) and no details.
-bool PlainEdge(const QorNepEdge* iEdge) { return iEdge && iEdge->GetSharpness() == 0 && !iEdge->HasDetails(); }
+// An edge the refinement crosses with the plain rules: a face on either
+// side, no sharpness and no details. (The cells' own accessors are used
+// where they are inline: a face is looked at this way once per grid.)
+bool PlainEdge(const QorNepEdge* iEdge) {
+  return iEdge && iEdge->GetFirstFace() && iEdge->GetSecondFace() && iEdge->GetStoredSharpness() == 0 &&
+         !iEdge->HasDetails();
+}
+
+// The face on the other side of an edge with a face on either side.
+const QorNepFace* Across(const QorNepEdge* iEdge, const QorNepFace* iFace) {
+  const QorNepFace* first = iEdge->GetFirstFace();
+  const QorNepFace* second = iEdge->GetSecondFace();
+  return first == iFace ? second : (second == iFace ? first : nullptr);
+}
+
+// Corner number (1 to 4) of a vertex in a quad, 0 when it is none.
+int CornerOf(const QorNepFace* iQuad, const QorNepVertex* iVertex) {
+  for (int k = 1; k <= 4; ++k)
+    if (iQuad->GetVertex(k) == iVertex) return k;
+  return 0;
+}
 
 bool PlainQuad(const QorNepFace* iFace) { return iFace && iFace->GetNbEdges() == 4 && !iFace->HasDetails(); }
 
@@ -23,17 +49,25 @@ bool PlainQuad(const QorNepFace* iFace) { return iFace && iFace->GetNbEdges() ==
 // at it, with the plain rules.
 bool Unweighted(const QorNepVertex* iVertex) { return iVertex && iVertex->GetWeight() == 0.0; }
 
-// The edge of iFace at iVertex other than iKnown: of the face's two sides at
-// the vertex (edge k joins vertices k and k+1), the one that is not iKnown;
-// null when the vertex is not a corner of the face or iKnown not one of the
-// two.
-const QorNepEdge* OtherSideAt(const QorNepFace* iFace, const QorNepVertex* iVertex, const QorNepEdge* iKnown) {
-  const int corner = iFace->GetVertexIndex(iVertex);
-  if (corner < 1 || corner > 4) return nullptr;
+// The side of quad iFace at iVertex other than iKnown, and its other end:
+// of the quad's two sides at the vertex (edge k joins vertices k and k+1),
+// the one that is not iKnown; null when the vertex is not a corner of the
+// quad or iKnown not one of the two.
+const QorNepEdge* OtherSideAt(const QorNepFace* iFace, const QorNepVertex* iVertex, const QorNepEdge* iKnown,
+                              const QorNepVertex*& oEnd) {
+  const int corner = CornerOf(iFace, iVertex);
+  if (!corner) return nullptr;
+  const int before = corner == 1 ? 4 : corner - 1;
   const QorNepEdge* leaving = iFace->GetEdge(corner);
-  const QorNepEdge* arriving = iFace->GetEdge(corner == 1 ? 4 : corner - 1);
-  if (leaving == iKnown) return arriving;
-  if (arriving == iKnown) return leaving;
+  const QorNepEdge* arriving = iFace->GetEdge(before);
+  if (leaving == iKnown) {
+    oEnd = iFace->GetVertex(before);
+    return arriving;
+  }
+  if (arriving == iKnown) {
+    oEnd = iFace->GetVertex(corner % 4 + 1);
+    return leaving;
+  }
   return nullptr;
 }
 
@@ -55,7 +89,7 @@ bool GatherRegularPatch(const QorNepFace* iFace, RegularPatch& oPatch) {
   for (int k = 1; k <= 4; ++k) {
     const QorNepEdge* edge = iFace->GetEdge(k);
     if (!PlainEdge(edge)) return false;
-    const QorNepFace* across = edge->GetOtherFace(iFace);
+    const QorNepFace* across = Across(edge, iFace);
     if (!PlainQuad(across)) return false;
     faces[k] = across;
   }
@@ -74,17 +108,17 @@ bool GatherRegularPatch(const QorNepFace* iFace, RegularPatch& oPatch) {
     // The spokes: the sides at the vertex of the two faces across, beyond
     // the face's own sides. With the face's two sides they are the vertex's
     // four edges, and the face diagonal to the corner lies between them.
-    const QorNepEdge* spokeLeaving = OtherSideAt(acrossLeaving, vertex, leaving);
-    const QorNepEdge* spokeArriving = OtherSideAt(acrossArriving, vertex, arriving);
+    const QorNepVertex* beyondLeaving = nullptr;
+    const QorNepVertex* beyondArriving = nullptr;
+    const QorNepEdge* spokeLeaving = OtherSideAt(acrossLeaving, vertex, leaving, beyondLeaving);
+    const QorNepEdge* spokeArriving = OtherSideAt(acrossArriving, vertex, arriving, beyondArriving);
     if (!PlainEdge(spokeLeaving) || !PlainEdge(spokeArriving) || spokeLeaving == spokeArriving ||
         spokeLeaving == leaving || spokeLeaving == arriving || spokeArriving == leaving || spokeArriving == arriving)
       return false;
-    const QorNepFace* diagonal = spokeLeaving->GetOtherFace(acrossLeaving);
-    if (!PlainQuad(diagonal) || spokeArriving->GetOtherFace(acrossArriving) != diagonal) return false;
+    const QorNepFace* diagonal = Across(spokeLeaving, acrossLeaving);
+    if (!PlainQuad(diagonal) || Across(spokeArriving, acrossArriving) != diagonal) return false;
     faces[4 + k] = diagonal;
-    const QorNepVertex* beyondLeaving = spokeLeaving->GetOtherVertex(vertex);
-    const QorNepVertex* beyondArriving = spokeArriving->GetOtherVertex(vertex);
-    const int opposite = diagonal->GetVertexIndex(vertex);
+    const int opposite = CornerOf(diagonal, vertex);
     if (!Unweighted(beyondLeaving) || !Unweighted(beyondArriving) || opposite < 1) return false;
     const QorNepVertex* far = diagonal->GetVertex((opposite + 1) % 4 + 1);
     if (!far) return false;
@@ -169,11 +203,12 @@ void ColumnSums(const RegularPatch& iPatch, const double iWeights[4], double oSu
     oSums[i] = ((iWeights[0] * p[0][i] + iWeights[1] * p[1][i]) + iWeights[2] * p[2][i]) + iWeights[3] * p[3][i];
 }
 
-void RowPoints(const double iSums[12], const BSplineRows& iRows, int iKind, int iFirst, int iLast, double* oPoints) {
-  const double* w0 = iRows.Row(iKind, 0);
-  const double* w1 = iRows.Row(iKind, 1);
-  const double* w2 = iRows.Row(iKind, 2);
-  const double* w3 = iRows.Row(iKind, 3);
+void RowPoints(const double iSums[12], const BSplineRows& iRows, int iKind, int iFirst, int iLast,
+               double* QORTAV_NO_ALIAS oPoints) {
+  const double* QORTAV_NO_ALIAS w0 = iRows.Row(iKind, 0);
+  const double* QORTAV_NO_ALIAS w1 = iRows.Row(iKind, 1);
+  const double* QORTAV_NO_ALIAS w2 = iRows.Row(iKind, 2);
+  const double* QORTAV_NO_ALIAS w3 = iRows.Row(iKind, 3);
   const double x0 = iSums[0], y0 = iSums[1], z0 = iSums[2];
   const double x1 = iSums[3], y1 = iSums[4], z1 = iSums[5];
   const double x2 = iSums[6], y2 = iSums[7], z2 = iSums[8];
