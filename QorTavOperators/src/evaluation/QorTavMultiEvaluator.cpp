@@ -111,6 +111,9 @@ QorNepDiag QorTavMultiEvaluatorRv5::Eval(const QorTavEvalLocation& iLocation, Qo
   const int size = daughter == 0 ? 1 << level : (1 << level) / 2;
   const int u = iLocation.GetU(), v = iLocation.GetV();
   if (u < 0 || v < 0 || u > size || v > size) return _Diag = QorNepDiag::InvalidValue;
+  // What was found of another face or level is forgotten, as the grid is:
+  // the mesh may have been edited since.
+  if (face != _LocationPatchFace || level != _LocationPatchLevel) _LocationPatchFace = nullptr;
 
   // Walking the points of a face whose grid is its B-spline patch's: every
   // point is in the grid.

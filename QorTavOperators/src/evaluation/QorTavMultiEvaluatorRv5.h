@@ -251,9 +251,9 @@ private:
   bool _HasDerivativeGrid;
   double* _DerivativeGrid;
   std::size_t _DerivativeCapacity;  // doubles
-  // What the last face and level looked at answered (_LocationPatchFace
-  // null for none): its patch, or that it has none. Like the grid, it is
-  // kept until another face or level is evaluated.
+  // What the face and level of the last evaluations answered
+  // (_LocationPatchFace null for none): its patch, or that it has none. Like
+  // the grid, it is kept only while the same face and level are evaluated.
   const QorNepFace* _LocationPatchFace;
   int _LocationPatchLevel;
   bool _LocationRegular;

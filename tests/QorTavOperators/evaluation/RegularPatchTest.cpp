@@ -432,3 +432,28 @@ TEST(RegularPatch, LevelsBeyondTheKernelAreRefused) {
   QorTavLimitPointOperator limit(face, points, 27, level, 0);
   EXPECT_EQ(QorNepDiag::InvalidValue, limit.Run());
 }
+
+// The evaluator keeps what it found of a face only while that face and
+// level are evaluated: a corner asked for again after another level and an
+// edit of the mesh is the edited surface's.
+TEST(RegularPatch, AnEditIsSeenOnceAnotherLevelWasEvaluated) {
+  MeshPtr mesh = MakeRippledTorus();
+  QorNepFace* face = TorusFace(mesh.get(), 2, 3);
+  EvaluatorPtr evaluator = MakeEvaluator(kPoint);
+  const evaltest::Sample before = evaltest::Evaluate(*evaluator, face, 2, 0, 0);
+  ASSERT_EQ(QorNepDiag::Success, before._Diag);
+  // Level 0 has no limit grid: refused, but another level all the same.
+  EXPECT_EQ(QorNepDiag::InvalidValue, evaltest::Evaluate(*evaluator, face, 0, 0, 0)._Diag);
+  QorNepVertex* corner = face->GetVertex(1);
+  const double* p = corner->GetCoordinates();
+  const double moved[3] = {p[0], p[1], p[2] + 0.3};
+  corner->SetCoordinates(moved);
+  const evaltest::Sample after = evaltest::Evaluate(*evaluator, face, 2, 0, 0);
+  ASSERT_EQ(QorNepDiag::Success, after._Diag);
+  EvaluatorPtr fresh = MakeEvaluator(kPoint);
+  const evaltest::Sample expected = evaltest::Evaluate(*fresh, face, 2, 0, 0);
+  EXPECT_TRUE(SameBits(evaltest::Vec(expected._Point), evaltest::Vec(after._Point)));
+  // The corner's limit moves by 4/9 of its control point's move (the
+  // corner weight of the (1, 4, 1) / 6 tensor).
+  EXPECT_NEAR(0.3 * 16.0 / 36.0, after._Point.Z() - before._Point.Z(), 1e-12);
+}
