@@ -7,7 +7,6 @@
 #include "QorNepFace.h"
 #include "QorNepVertex.h"
 
-#include <cmath>
 #include <new>
 
 // The output of the row sums never overlaps the weights they read, which
@@ -76,8 +75,11 @@ void Put(RegularPatch& ioPatch, int iA, int iB, const QorNepVertex* iVertex) {
   for (int c = 0; c < 3; ++c) ioPatch._Control[iA + 1][3 * (iB + 1) + c] = p[c];
 }
 
-// The grid parameter of line i at a level, exact for every level.
-double LineParameter(int iLine, int iLevel) { return std::ldexp(static_cast<double>(iLine), -iLevel); }
+// The grid parameter of line i at a level: a power of two and its
+// reciprocal are exact, and so is the product.
+double LineParameter(int iLine, int iLevel) {
+  return static_cast<double>(iLine) * (1.0 / static_cast<double>(1LL << iLevel));
+}
 
 }  // namespace
 
@@ -168,7 +170,7 @@ void LineWeights(int iKind, int iLine, int iLevel, double oWeights[4]) {
   BSplineWeights(iKind, LineParameter(iLine, iLevel), oWeights);
 }
 
-BSplineRows::~BSplineRows() { delete[] _Weights; }
+BSplineRows::~BSplineRows() { delete[] _Heap; }
 
 bool BSplineRows::Prepare(int iLevel) {
   if (iLevel == _Level && _Weights) return true;
@@ -177,12 +179,17 @@ bool BSplineRows::Prepare(int iLevel) {
   if (iLevel < 1 || iLevel > 30) return false;
   const int count = (1 << iLevel) + 1;
   const std::size_t size = static_cast<std::size_t>(4 * kWeightKinds) * static_cast<std::size_t>(count);
-  // Storage is kept for coarser levels, and given back when a much finer
-  // level had it grow.
-  if (size > _Capacity || 4 * size < _Capacity) {
-    delete[] _Weights;
-    _Weights = new (std::nothrow) double[size];
-    _Capacity = _Weights ? size : 0;
+  // Heap storage is kept for coarser levels, and given back when a much
+  // finer level had it grow.
+  if (size <= kSmallSize) {
+    _Weights = _Small;
+  } else {
+    if (size > _Capacity || 4 * size < _Capacity) {
+      delete[] _Heap;
+      _Heap = new (std::nothrow) double[size];
+      _Capacity = _Heap ? size : 0;
+    }
+    _Weights = _Heap;
     if (!_Weights) return false;
   }
   _Stride = count;

@@ -83,11 +83,17 @@ public:
   }
 
 private:
-  double* _Weights = nullptr;
+  // Levels up to kSmallLevel keep their rows here, without an allocation.
+  static constexpr int kSmallLevel = 5;
+  static constexpr std::size_t kSmallSize = 4 * kWeightKinds * ((1 << kSmallLevel) + 1);
+
+  double* _Weights = nullptr;  // _Small, or _Heap for finer levels
+  double* _Heap = nullptr;
   std::ptrdiff_t _Stride = 0;
-  std::size_t _Capacity = 0;  // doubles
+  std::size_t _Capacity = 0;  // doubles of _Heap
   int _Level = -1;
   int _Count = 0;
+  double _Small[kSmallSize];
 };
 
 // The column sums T_b of row u for weights iWeights (those of the row's own
