@@ -402,6 +402,27 @@ std::vector<double> Load(const std::string& iPath) {
 
 int EvalMeshSide() { return 100; }
 
+// Warm: an untimed pass (with what it needs prepared first), then the best
+// of kWarmPasses timed passes. Cold: the preparation and one pass, timed
+// together. False when a step fails.
+template <class Prepare, class Pass>
+bool TimePasses(bool iWarm, Prepare iPrepare, Pass iPass, double& oSeconds) {
+  oSeconds = 1e300;
+  if (!iWarm) {
+    const double start = Now();
+    if (!iPrepare() || !iPass()) return false;
+    oSeconds = Now() - start;
+    return true;
+  }
+  if (!iPrepare() || !iPass()) return false;
+  for (int pass = 0; pass < kWarmPasses; ++pass) {
+    const double start = Now();
+    if (!iPass()) return false;
+    oSeconds = std::min(oSeconds, Now() - start);
+  }
+  return true;
+}
+
 Measure OurLimitPoints(bool iDerivatives, bool iWarm, const std::string& iSavePath) {
   Measure measure;
   QorNepMesh* mesh = QorBench::BuildRippledTorus(EvalMeshSide());
@@ -411,22 +432,12 @@ Measure OurLimitPoints(bool iDerivatives, bool iWarm, const std::string& iSavePa
   Results results;
   results._Values.resize(static_cast<std::size_t>(nbFaces) * kPointsPerFace * (iDerivatives ? 9 : 3));
   measure._BaseBytes = StatusBytes("VmRSS:");
-  double best = 1e300;
-  if (iWarm) {
-    // A first pass computes the level points; the passes after it are
-    // timed.
-    if (!OurPass(mesh, evaluator, iDerivatives, results)) return measure;
-    for (int pass = 0; pass < kWarmPasses; ++pass) {
-      const double start = Now();
-      if (!OurPass(mesh, evaluator, iDerivatives, results)) return measure;
-      best = std::min(best, Now() - start);
-    }
-  } else {
-    const double start = Now();
-    if (!OurPass(mesh, evaluator, iDerivatives, results)) return measure;
-    best = Now() - start;
-  }
-  measure._Seconds = best;
+  // Warm, the untimed pass computes whatever the evaluation keeps of the
+  // kernel.
+  if (!TimePasses(
+          iWarm, [] { return true; }, [&] { return OurPass(mesh, evaluator, iDerivatives, results); },
+          measure._Seconds))
+    return measure;
   measure._Points = static_cast<double>(nbFaces) * kPointsPerFace;
   Summarise(results, measure);
   measure._Ok = iSavePath.empty() || Save(results, iSavePath);
@@ -447,22 +458,10 @@ Measure ReferenceLimitPoints(bool iDerivatives, bool iWarm, const std::string& i
   results._Values.resize(static_cast<std::size_t>(nbFaces) * kPointsPerFace * (iDerivatives ? 9 : 3));
   measure._BaseBytes = StatusBytes("VmRSS:");
   ReferencePatches patches;
-  double best = 1e300;
-  if (iWarm) {
-    if (!BuildReferencePatches(*refiner, topology, patches)) return measure;
-    if (!ReferencePass(patches, nbFaces, iDerivatives, results)) return measure;
-    for (int pass = 0; pass < kWarmPasses; ++pass) {
-      const double start = Now();
-      if (!ReferencePass(patches, nbFaces, iDerivatives, results)) return measure;
-      best = std::min(best, Now() - start);
-    }
-  } else {
-    const double start = Now();
-    if (!BuildReferencePatches(*refiner, topology, patches)) return measure;
-    if (!ReferencePass(patches, nbFaces, iDerivatives, results)) return measure;
-    best = Now() - start;
-  }
-  measure._Seconds = best;
+  if (!TimePasses(
+          iWarm, [&] { return BuildReferencePatches(*refiner, topology, patches); },
+          [&] { return ReferencePass(patches, nbFaces, iDerivatives, results); }, measure._Seconds))
+    return measure;
   measure._Points = static_cast<double>(nbFaces) * kPointsPerFace;
   Summarise(results, measure);
   measure._Ok = iSavePath.empty() || Save(results, iSavePath);

@@ -425,13 +425,7 @@ QorNepDiag QorTavMultiEvaluatorRv5::EvalDifferential(const QorTavEvalLocation& i
 bool QorTavMultiEvaluatorRv5::MakeDerivativeGrid() {
   if (!_CachedRegular || _CachedLevel > kMaxDerivativeGridLevel) return false;
   const std::size_t count = static_cast<std::size_t>(_CachedSide) + 1;
-  const std::size_t size = 6 * count * count;
-  if (_DerivativeCapacity < size || _DerivativeCapacity > 4 * size) {
-    delete[] _DerivativeGrid;
-    _DerivativeGrid = new (std::nothrow) double[size];
-    _DerivativeCapacity = _DerivativeGrid ? size : 0;
-    if (!_DerivativeGrid) return false;
-  }
+  if (!QorTavInternal::ReserveDoubles(_DerivativeGrid, _DerivativeCapacity, 6 * count * count, 4)) return false;
   QorTavInternal::RegularFirstDerivativeGrid(_Rows, KindSums(0), KindSums(1), _DerivativeGrid,
                                              _DerivativeGrid + 3 * count * count);
   _HasDerivativeGrid = true;

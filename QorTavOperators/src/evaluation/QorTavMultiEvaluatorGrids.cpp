@@ -159,12 +159,7 @@ QorNepDiag QorTavMultiEvaluatorRv5::ComputeGrid(QorNepFace* iFace, int iLevel, s
   const int side = quad ? 1 << iLevel : 1 << (iLevel - 1);
   const std::size_t nbPoints = static_cast<std::size_t>(side + 1) * (side + 1);
   // Storage is kept between grids unless it is much larger than needed.
-  if (_GridCapacity < 3 * nbPoints || _GridCapacity > 12 * nbPoints) {
-    delete[] _GridStorage;
-    _GridStorage = new (std::nothrow) double[3 * nbPoints];
-    _GridCapacity = _GridStorage ? 3 * nbPoints : 0;
-    if (!_GridStorage) return QorNepDiag::NullObject;
-  }
+  if (!QorTavInternal::ReserveDoubles(_GridStorage, _GridCapacity, 3 * nbPoints, 4)) return QorNepDiag::NullObject;
   if (quad) {
     const std::size_t nbControl = static_cast<std::size_t>(side + 3) * (side + 3) + nbPoints;
     if (_ControlCapacity < nbControl || _ControlCapacity > 4 * nbControl) {
@@ -212,19 +207,10 @@ QorNepDiag QorTavMultiEvaluatorRv5::ComputeRegularGrid(QorNepFace* iFace, int iL
   if (!_Rows.Prepare(iLevel)) return QorNepDiag::NullObject;
   const int side = 1 << iLevel;
   const std::size_t nbPoints = static_cast<std::size_t>(side + 1) * (side + 1);
-  if (_GridCapacity < 3 * nbPoints || _GridCapacity > 12 * nbPoints) {
-    delete[] _GridStorage;
-    _GridStorage = new (std::nothrow) double[3 * nbPoints];
-    _GridCapacity = _GridStorage ? 3 * nbPoints : 0;
-    if (!_GridStorage) return QorNepDiag::NullObject;
-  }
   const std::size_t nbSums = static_cast<std::size_t>(12 * QorTavInternal::kWeightKinds) * (side + 1);
-  if (_SumsCapacity < nbSums || _SumsCapacity > 4 * nbSums) {
-    delete[] _Sums;
-    _Sums = new (std::nothrow) double[nbSums];
-    _SumsCapacity = _Sums ? nbSums : 0;
-    if (!_Sums) return QorNepDiag::NullObject;
-  }
+  if (!QorTavInternal::ReserveDoubles(_GridStorage, _GridCapacity, 3 * nbPoints, 4) ||
+      !QorTavInternal::ReserveDoubles(_Sums, _SumsCapacity, nbSums, 4))
+    return QorNepDiag::NullObject;
   // Every point is written: nothing is left to mark as not evaluated.
   QorTavInternal::RegularGrid(_Patch, _Rows, _GridStorage, _Sums);
   _CachedGrid = _GridStorage;

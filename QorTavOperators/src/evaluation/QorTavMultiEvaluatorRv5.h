@@ -17,6 +17,7 @@
 #include "QorTavRegularPatch.h"
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 class QorNepEdge;
@@ -24,6 +25,17 @@ class QorNepFace;
 class QorNepVertex;
 
 namespace QorTavInternal {
+
+// Room for iSize doubles in a buffer kept from one grid to the next: made
+// again only when it is too small or more than iSlack times too large.
+// False, with no buffer, when memory runs out.
+inline bool ReserveDoubles(double*& ioData, std::size_t& ioCapacity, std::size_t iSize, std::size_t iSlack) {
+  if (ioData && ioCapacity >= iSize && ioCapacity <= iSlack * iSize) return true;
+  delete[] ioData;
+  ioData = new (std::nothrow) double[iSize];
+  ioCapacity = ioData ? iSize : 0;
+  return ioData != nullptr;
+}
 
 // The command bits that ask for first derivatives (the normal and the
 // curvatures are made from them) and for second derivatives.
