@@ -13,11 +13,15 @@
 //     10 000-face rippled torus, alone and with first derivatives. Ours
 //     through the multi-resolution evaluator, location by location; the
 //     reference through its double-precision patch table (patch map, basis
-//     weights, sums over the patch's points). Warm: ours with the level
-//     points computed, the reference with its patch table built; the best
-//     of several passes. Cold: from the base topology in memory, everything
-//     the evaluation needs computed on the way (ours: the level points; the
-//     reference: adaptive refinement, patch table, local points, patch map).
+//     weights, sums over the patch's points). Warm: after a first pass of
+//     each (ours keeps what it computed of the kernel, the reference has
+//     its patch table), both libraries in one process taking turns, the
+//     best pass of each; of three such processes the one least favourable
+//     to ours is shown. Cold: each library in a process of its own, one pass
+//     from the base topology in memory with everything the evaluation needs
+//     computed on the way (ours: whatever it reads of the kernel; the
+//     reference: adaptive refinement, patch table, local points, patch
+//     map); the best of five.
 //
 // The ratio is the reference's time over ours: above 1, ours is faster.
 // The two libraries' limit points and derivatives are compared: they are
@@ -44,6 +48,7 @@
 #include <opensubdiv/far/topologyDescriptor.h>
 #include <opensubdiv/far/topologyRefinerFactory.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +81,20 @@ long long StatusBytes(const char* iField) {
   return 0;
 }
 
+// Starts the peak resident bytes afresh from what the process holds now,
+// what was freed given back first, so that a measure's peak is that of its
+// own work (the work's input in memory included). Where the system does not
+// allow it the peak counts from the start of the process.
+void ResetPeak() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+  if (FILE* file = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", file);
+    std::fclose(file);
+  }
+}
+
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -90,27 +109,38 @@ struct Measure {
   double _Check[4] = {0, 0, 0, 0};
 };
 
+void SetPeak(Measure& ioMeasure) { ioMeasure._PeakBytes = StatusBytes("VmHWM:"); }
+
+// Both measures of one comparison, and how far apart the results were.
+struct Pair {
+  Measure _Ours, _Reference;
+  double _Differences[2] = {0.0, 0.0};
+};
+
+void SetPeak(Pair& ioPair) { SetPeak(ioPair._Ours), SetPeak(ioPair._Reference); }
+
 // Runs iWork in a child process and returns what it measured (_Ok 0 when
 // the child failed). The child starts from the parent's state: nothing of
 // either library has been built there.
 template <class Work>
-Measure InChild(Work iWork) {
+auto InChild(Work iWork) -> decltype(iWork()) {
+  using Result = decltype(iWork());
   int pipeEnds[2];
-  Measure measure;
+  Result measure;
   if (pipe(pipeEnds) != 0) return measure;
   std::fflush(stdout);
   const pid_t child = fork();
   if (child < 0) return measure;
   if (child == 0) {
     close(pipeEnds[0]);
-    Measure result = iWork();
-    result._PeakBytes = StatusBytes("VmHWM:");
+    Result result = iWork();
+    SetPeak(result);
     const ssize_t written = write(pipeEnds[1], &result, sizeof result);
     close(pipeEnds[1]);
     _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
   }
   close(pipeEnds[1]);
-  Measure received;
+  Result received;
   const ssize_t got = read(pipeEnds[0], &received, sizeof received);
   close(pipeEnds[0]);
   int status = 0;
@@ -182,6 +212,7 @@ Measure OurRefinement(int iLevel) {
   Measure measure;
   QorNepMesh* mesh = QorBench::BuildTorus(kTorusSide, kTorusSide);
   if (!mesh) return measure;
+  ResetPeak();
   measure._BaseBytes = StatusBytes("VmRSS:");
   const QorListPtrQorNepFace& faces = *mesh->GetFaces();
   const double start = Now();
@@ -233,6 +264,7 @@ Measure ReferenceRefinement(int iLevel) {
   mesh->Release();
   std::unique_ptr<Far::TopologyRefiner> refiner = ReferenceRefiner(topology);
   if (!refiner) return measure;
+  ResetPeak();
   measure._BaseBytes = StatusBytes("VmRSS:");
   const double start = Now();
   refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(iLevel));
@@ -380,91 +412,117 @@ void Summarise(const Results& iResults, Measure& ioMeasure) {
   ioMeasure._Check[0] = sum;
 }
 
-// Writes the results to a file for the parent to compare.
-bool Save(const Results& iResults, const std::string& iPath) {
-  FILE* file = std::fopen(iPath.c_str(), "wb");
-  if (!file) return false;
-  const std::size_t n = iResults._Values.size();
-  const bool ok = std::fwrite(iResults._Values.data(), sizeof(double), n, file) == n;
-  return std::fclose(file) == 0 && ok;
-}
-
-std::vector<double> Load(const std::string& iPath) {
-  std::vector<double> values;
-  FILE* file = std::fopen(iPath.c_str(), "rb");
-  if (!file) return values;
-  double buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, sizeof(double), 4096, file)) > 0) values.insert(values.end(), buffer, buffer + got);
-  std::fclose(file);
-  return values;
-}
-
 int EvalMeshSide() { return 100; }
 
-// Warm: an untimed pass (with what it needs prepared first), then the best
-// of kWarmPasses timed passes. Cold: the preparation and one pass, timed
-// together. False when a step fails.
-template <class Prepare, class Pass>
-bool TimePasses(bool iWarm, Prepare iPrepare, Pass iPass, double& oSeconds) {
-  oSeconds = 1e300;
-  if (!iWarm) {
-    const double start = Now();
-    if (!iPrepare() || !iPass()) return false;
-    oSeconds = Now() - start;
-    return true;
+// Both libraries on the same mesh in one process, ready to evaluate.
+struct LimitPointWork {
+  QorNepMesh* _Mesh = nullptr;
+  QorTavMultiEvaluator* _Evaluator = nullptr;
+  Topology _Topology;
+  std::unique_ptr<Far::TopologyRefiner> _Refiner;
+  ReferencePatches _Patches;
+  int _NbFaces = 0;
+  Results _Ours, _Reference;
+  LimitPointWork() = default;
+  LimitPointWork(const LimitPointWork&) = delete;
+  LimitPointWork& operator=(const LimitPointWork&) = delete;
+  // The mesh is left to the end of the process.
+  ~LimitPointWork() { delete _Evaluator; }
+};
+
+// The mesh of one library or both: our mesh and evaluator, the reference's
+// base topology (made from a mesh of ours, released when only the
+// reference is wanted), and the tables of results; nothing of either
+// library's evaluation is computed yet.
+bool Prepare(bool iDerivatives, bool iOurs, bool iReference, LimitPointWork& oWork) {
+  oWork._Mesh = QorBench::BuildRippledTorus(EvalMeshSide());
+  if (!oWork._Mesh) return false;
+  oWork._Topology = TopologyOf(oWork._Mesh);
+  oWork._NbFaces = static_cast<int>(oWork._Topology._FaceSizes.size());
+  const std::size_t size = static_cast<std::size_t>(oWork._NbFaces) * kPointsPerFace * (iDerivatives ? 9 : 3);
+  if (iOurs) {
+    oWork._Evaluator = OurEvaluator(iDerivatives);
+    if (!oWork._Evaluator) return false;
+    oWork._Ours._Values.resize(size);
+  } else {
+    oWork._Mesh->Release();
+    oWork._Mesh = nullptr;
   }
-  if (!iPrepare() || !iPass()) return false;
-  for (int pass = 0; pass < kWarmPasses; ++pass) {
-    const double start = Now();
-    if (!iPass()) return false;
-    oSeconds = std::min(oSeconds, Now() - start);
-  }
-  return true;
+  if (!iReference) return true;
+  oWork._Refiner = ReferenceRefiner(oWork._Topology);
+  oWork._Reference._Values.resize(size);
+  return oWork._Refiner != nullptr;
 }
 
-Measure OurLimitPoints(bool iDerivatives, bool iWarm, const std::string& iSavePath) {
-  Measure measure;
-  QorNepMesh* mesh = QorBench::BuildRippledTorus(EvalMeshSide());
-  QorTavMultiEvaluator* evaluator = OurEvaluator(iDerivatives);
-  if (!mesh || !evaluator) return measure;
-  const int nbFaces = mesh->GetFaces()->Size();
-  Results results;
-  results._Values.resize(static_cast<std::size_t>(nbFaces) * kPointsPerFace * (iDerivatives ? 9 : 3));
-  measure._BaseBytes = StatusBytes("VmRSS:");
-  // Warm, the untimed pass computes whatever the evaluation keeps of the
-  // kernel.
-  if (!TimePasses(
-          iWarm, [] { return true; }, [&] { return OurPass(mesh, evaluator, iDerivatives, results); },
-          measure._Seconds))
-    return measure;
-  measure._Points = static_cast<double>(nbFaces) * kPointsPerFace;
-  Summarise(results, measure);
-  measure._Ok = iSavePath.empty() || Save(results, iSavePath);
-  delete evaluator;
-  return measure;
+// The largest difference between the two libraries' results: points in
+// oDifferences[0], derivatives relative to the larger of their lengths in
+// oDifferences[1].
+void Agreement(const Results& iOurs, const Results& iReference, double oDifferences[2]) {
+  oDifferences[0] = oDifferences[1] = 0.0;
+  const std::size_t stride = static_cast<std::size_t>(iOurs._Stride);
+  for (std::size_t i = 0; i + stride <= iOurs._Values.size(); i += stride) {
+    for (std::size_t c = 0; c < 3; ++c)
+      oDifferences[0] = std::max(oDifferences[0], std::fabs(iOurs._Values[i + c] - iReference._Values[i + c]));
+    for (std::size_t d = 3; d < stride; d += 3) {
+      double length = 0.0, difference = 0.0;
+      for (std::size_t c = 0; c < 3; ++c) {
+        length = std::max({length, std::fabs(iOurs._Values[i + d + c]), std::fabs(iReference._Values[i + d + c])});
+        difference = std::max(difference, std::fabs(iOurs._Values[i + d + c] - iReference._Values[i + d + c]));
+      }
+      if (length > 0.0) oDifferences[1] = std::max(oDifferences[1], difference / length);
+    }
+  }
 }
 
-Measure ReferenceLimitPoints(bool iDerivatives, bool iWarm, const std::string& iSavePath) {
+// Warm: in one process, after an untimed pass of each (ours computes what
+// it keeps of the kernel, the reference builds its patch table), passes of
+// the two libraries taking turns, so that the load of the machine falls on
+// both alike; the best pass of each.
+Pair WarmLimitPoints(bool iDerivatives) {
+  Pair pair;
+  LimitPointWork work;
+  if (!Prepare(iDerivatives, true, true, work) ||
+      !BuildReferencePatches(*work._Refiner, work._Topology, work._Patches))
+    return pair;
+  auto ours = [&] { return OurPass(work._Mesh, work._Evaluator, iDerivatives, work._Ours); };
+  auto reference = [&] { return ReferencePass(work._Patches, work._NbFaces, iDerivatives, work._Reference); };
+  if (!ours() || !reference()) return pair;
+  double best[2] = {1e300, 1e300};
+  for (int pass = 0; pass < 2 * kWarmPasses; ++pass) {
+    const bool ourTurn = pass % 2 == 0;
+    const double start = Now();
+    if (!(ourTurn ? ours() : reference())) return pair;
+    double& kept = best[ourTurn ? 0 : 1];
+    kept = std::min(kept, Now() - start);
+  }
+  pair._Ours._Seconds = best[0];
+  pair._Reference._Seconds = best[1];
+  pair._Ours._Points = pair._Reference._Points = static_cast<double>(work._NbFaces) * kPointsPerFace;
+  Summarise(work._Ours, pair._Ours);
+  Summarise(work._Reference, pair._Reference);
+  Agreement(work._Ours, work._Reference, pair._Differences);
+  pair._Ours._Ok = pair._Reference._Ok = 1;
+  return pair;
+}
+
+// Cold: one library in a process of its own (so that the peak memory is
+// its own), one pass timed from the base topology in memory, everything the
+// evaluation needs computed on the way.
+Measure ColdLimitPoints(bool iDerivatives, bool iOurs) {
   Measure measure;
-  QorNepMesh* mesh = QorBench::BuildRippledTorus(EvalMeshSide());
-  if (!mesh) return measure;
-  const Topology topology = TopologyOf(mesh);
-  mesh->Release();
-  const int nbFaces = static_cast<int>(topology._FaceSizes.size());
-  std::unique_ptr<Far::TopologyRefiner> refiner = ReferenceRefiner(topology);
-  if (!refiner) return measure;
-  Results results;
-  results._Values.resize(static_cast<std::size_t>(nbFaces) * kPointsPerFace * (iDerivatives ? 9 : 3));
+  LimitPointWork work;
+  if (!Prepare(iDerivatives, iOurs, !iOurs, work)) return measure;
+  ResetPeak();
   measure._BaseBytes = StatusBytes("VmRSS:");
-  ReferencePatches patches;
-  if (!TimePasses(
-          iWarm, [&] { return BuildReferencePatches(*refiner, topology, patches); },
-          [&] { return ReferencePass(patches, nbFaces, iDerivatives, results); }, measure._Seconds))
-    return measure;
-  measure._Points = static_cast<double>(nbFaces) * kPointsPerFace;
-  Summarise(results, measure);
-  measure._Ok = iSavePath.empty() || Save(results, iSavePath);
+  const double start = Now();
+  const bool done = iOurs ? OurPass(work._Mesh, work._Evaluator, iDerivatives, work._Ours)
+                          : BuildReferencePatches(*work._Refiner, work._Topology, work._Patches) &&
+                                ReferencePass(work._Patches, work._NbFaces, iDerivatives, work._Reference);
+  measure._Seconds = Now() - start;
+  if (!done) return measure;
+  measure._Points = static_cast<double>(work._NbFaces) * kPointsPerFace;
+  Summarise(iOurs ? work._Ours : work._Reference, measure);
+  measure._Ok = 1;
   return measure;
 }
 
@@ -502,36 +560,12 @@ void PrintRow(const char* iName, const Measure& iOurs, const Measure& iReference
   std::printf("\n");
 }
 
-// The largest difference between the two libraries' results: points, and
-// derivatives relative to the larger of their lengths.
-void PrintAgreement(const char* iName, const std::string& iOurs, const std::string& iReference, int iStride) {
-  const std::vector<double> ours = Load(iOurs), reference = Load(iReference);
-  if (ours.empty() || ours.size() != reference.size()) {
-    std::printf("  %-32s results missing\n", iName);
-    return;
-  }
-  double point = 0.0, derivative = 0.0;
-  for (std::size_t i = 0; i < ours.size(); i += iStride) {
-    for (int c = 0; c < 3; ++c) point = std::max(point, std::fabs(ours[i + c] - reference[i + c]));
-    for (int d = 3; d < iStride; d += 3) {
-      double length = 0.0, difference = 0.0;
-      for (int c = 0; c < 3; ++c) {
-        length = std::max({length, std::fabs(ours[i + d + c]), std::fabs(reference[i + d + c])});
-        difference = std::max(difference, std::fabs(ours[i + d + c] - reference[i + d + c]));
-      }
-      if (length > 0.0) derivative = std::max(derivative, difference / length);
-    }
-  }
-  std::printf("  %-32s max |ours - reference|: points %.3g", iName, point);
-  if (iStride > 3) std::printf(", derivatives %.3g (relative)", derivative);
-  std::printf("\n");
-}
-
 }  // namespace
 
 int main() {
   std::printf("Side by side with the reference subdivision library (libosd-dev, double precision)\n");
-  std::printf("ratio = reference time / our time (above 1: ours faster); memory = peak resident bytes of the process\n\n");
+  std::printf("ratio = reference time / our time (above 1: ours faster); memory = peak resident bytes of the process\n");
+  std::printf("during the work, its input in memory included (the memory ratio is the reference's over ours)\n\n");
   std::printf("%-34s %11s %9s %9s %8s %8s %8s %9s %9s %8s\n", "work", "points", "ns/pt", "ref ns/pt", "ratio",
               "Mpt/s", "ref Mpt/s", "peak MiB", "ref MiB", "ratio");
 
@@ -551,27 +585,33 @@ int main() {
     }
   }
 
-  const std::string directory = "/tmp/side_by_side." + std::to_string(getpid());
   struct Case {
     const char* _Name;
     bool _Derivatives;
-    bool _Warm;
   };
-  const Case kCases[] = {
-      {"limit points, warm", false, true},
-      {"limit points, cold", false, false},
-      {"points + first derivatives, warm", true, true},
-      {"points + first derivatives, cold", true, false},
-  };
+  const Case kCases[] = {{"limit points", false}, {"points + first derivatives", true}};
   for (const Case& c : kCases) {
-    const std::string ourPath = directory + ".ours", referencePath = directory + ".reference";
+    // Warm: the process whose ratio is the least favourable to ours of
+    // three, each timing the two libraries in turn.
+    Pair warm;
+    for (int round = 0; round < 3; ++round) {
+      const Pair pair = InChild([&] { return WarmLimitPoints(c._Derivatives); });
+      if (!pair._Ours._Ok) continue;
+      const double ratio = pair._Reference._Seconds / pair._Ours._Seconds;
+      if (!warm._Ours._Ok || ratio < warm._Reference._Seconds / warm._Ours._Seconds) warm = pair;
+    }
     Measure ours, reference;
-    BestOfRounds(5, [&] { return OurLimitPoints(c._Derivatives, c._Warm, ourPath); },
-                 [&] { return ReferenceLimitPoints(c._Derivatives, c._Warm, referencePath); }, ours, reference);
-    PrintRow(c._Name, ours, reference, !c._Warm);
-    if (c._Warm) PrintAgreement(c._Name, ourPath, referencePath, c._Derivatives ? 9 : 3);
-    std::remove(ourPath.c_str());
-    std::remove(referencePath.c_str());
+    BestOfRounds(5, [&] { return ColdLimitPoints(c._Derivatives, true); },
+                 [&] { return ColdLimitPoints(c._Derivatives, false); }, ours, reference);
+    std::string name = std::string(c._Name) + ", warm";
+    PrintRow(name.c_str(), warm._Ours, warm._Reference, false);
+    name = std::string(c._Name) + ", cold";
+    PrintRow(name.c_str(), ours, reference, true);
+    if (warm._Ours._Ok) {
+      std::printf("  max |ours - reference|: points %.3g", warm._Differences[0]);
+      if (c._Derivatives) std::printf(", first derivatives %.3g (relative)", warm._Differences[1]);
+      std::printf("\n");
+    }
   }
   return 0;
 }
