@@ -25,11 +25,13 @@
 #include "QorTavLimitPointOperator.h"
 #include "QorTavMultiEvaluator.h"
 #include "QorTestMeshes.h"
+#include "QorTestTraces.h"
 
 using evaltest::EvaluatorPtr;
 using evaltest::MakeEvaluator;
 using qortest::MeshPtr;
 using qortest::Point;
+using qortest::TraceCapture;
 
 namespace {
 
@@ -456,4 +458,26 @@ TEST(RegularPatch, AnEditIsSeenOnceAnotherLevelWasEvaluated) {
   // The corner's limit moves by 4/9 of its control point's move (the
   // corner weight of the (1, 4, 1) / 6 tensor).
   EXPECT_NEAR(0.3 * 16.0 / 36.0, after._Point.Z() - before._Point.Z(), 1e-12);
+}
+
+// At level 1 a corner of a regular face keeps the vertex rules for its
+// derivatives: the vertex normal and a made-up unit tangent pair, traced;
+// its point is the patch's all the same.
+TEST(RegularPatch, LevelOneCornersKeepTheVertexRulesForDerivatives) {
+  MeshPtr mesh = MakeRippledTorus();
+  QorNepFace* face = TorusFace(mesh.get(), 5, 1);
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order ? "after the grid" : "before the grid");
+    EvaluatorPtr evaluator = MakeEvaluator(kPoint | kFirst | kNormal);
+    if (order) {
+      ASSERT_EQ(QorNepDiag::Success, evaltest::Evaluate(*evaluator, face, 1, 1, 1)._Diag);
+    }
+    TraceCapture traces;
+    const evaltest::Sample s = evaltest::Evaluate(*evaluator, face, 1, 2, 2);
+    ASSERT_EQ(QorNepDiag::Success, s._Diag);
+    EXPECT_EQ("KOLOSSALE PITOUILLE pour DU et DV\n", traces.Modeler());
+    EXPECT_NEAR(1.0, s._Du.Norm(), 1e-12);
+    EXPECT_NEAR(0.0, s._Du.Dot(s._Normal), 1e-12);
+    EXPECT_LT(evaltest::Distance(evaltest::Vec(s._Point), Patch(5, 1, 1.0, 1.0, 0, 0)), 1e-13);
+  }
 }
