@@ -20,14 +20,19 @@ namespace {
 constexpr double kNotEvaluated = 15.0;
 
 // The grid of a four-sided face at iLevel as its B-spline patch, straight
-// into the caller's array (laid out as the patch's grid is): Success,
-// Failed when the face's neighbourhood is not regular, NullObject when
-// memory runs out.
-QorNepDiag RegularPatchGrid(const QorNepFace* iFace, int iLevel, double* oPoints) {
+// into the caller's array of iSize doubles (laid out as the patch's grid
+// is): Success, Failed when the face's neighbourhood is not regular,
+// NullObject when memory runs out (every double then marked as not
+// evaluated). Nothing can fail once the grid is begun, so the array is
+// marked only on failure.
+QorNepDiag RegularPatchGrid(const QorNepFace* iFace, int iLevel, double* oPoints, int iSize) {
   QorTavInternal::RegularPatch patch;
   if (!QorTavInternal::GatherRegularPatch(iFace, patch)) return QorNepDiag::Failed;
   QorTavInternal::BSplineRows rows;
-  if (!rows.Prepare(iLevel)) return QorNepDiag::NullObject;
+  if (!rows.Prepare(iLevel, 1)) {
+    for (int i = 0; i < iSize; ++i) oPoints[i] = kNotEvaluated;
+    return QorNepDiag::NullObject;
+  }
   QorTavInternal::RegularGrid(patch, rows, oPoints);
   return QorNepDiag::Success;
 }
@@ -84,11 +89,11 @@ QorNepDiag QorTavLimitPointOperator::InitRun() {
   const int n = isQuad ? 1 << _Level : 1 << (_Level - 1);
   if (_TabSize != 3 * (n + 1) * (n + 1)) return SetDiag(QorNepDiag::InvalidListSize);
 
-  for (int i = 0; i < _TabSize; ++i) _TabPoints[i] = kNotEvaluated;
   if (isQuad) {
-    const QorNepDiag regular = RegularPatchGrid(_Face, _Level, _TabPoints);
+    const QorNepDiag regular = RegularPatchGrid(_Face, _Level, _TabPoints, _TabSize);
     if (regular != QorNepDiag::Failed) return SetDiag(regular);
   }
+  for (int i = 0; i < _TabSize; ++i) _TabPoints[i] = kNotEvaluated;
   QorTavMultiEvaluator* evaluator = QorTavCreateMultiEvaluator(QorTavEvalCommand());
   if (!evaluator) return SetDiag(QorNepDiag::NullObject);
   // u outside, v inside: the order of the array, and one grid of the

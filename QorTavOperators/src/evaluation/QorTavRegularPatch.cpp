@@ -172,10 +172,14 @@ void LineWeights(int iKind, int iLine, int iLevel, double oWeights[4]) {
 
 BSplineRows::~BSplineRows() { delete[] _Heap; }
 
-bool BSplineRows::Prepare(int iLevel) {
-  if (iLevel == _Level && _Weights) return true;
+bool BSplineRows::Prepare(int iLevel, int iKinds) {
+  if (iLevel == _Level && _Weights) {
+    for (; _Kinds < iKinds; ++_Kinds) FillKind(_Kinds);
+    return true;
+  }
   _Level = -1;
   _Count = 0;
+  _Kinds = 0;
   if (iLevel < 1 || iLevel > 30) return false;
   const int count = (1 << iLevel) + 1;
   const std::size_t size = static_cast<std::size_t>(4 * kWeightKinds) * static_cast<std::size_t>(count);
@@ -193,15 +197,18 @@ bool BSplineRows::Prepare(int iLevel) {
     if (!_Weights) return false;
   }
   _Stride = count;
-  for (int kind = 0; kind < kWeightKinds; ++kind)
-    for (int i = 0; i < count; ++i) {
-      double w[4];
-      LineWeights(kind, i, iLevel, w);
-      for (int b = 0; b < 4; ++b) _Weights[(4 * kind + b) * _Stride + i] = w[b];
-    }
   _Level = iLevel;
   _Count = count;
+  for (; _Kinds < iKinds; ++_Kinds) FillKind(_Kinds);
   return true;
+}
+
+void BSplineRows::FillKind(int iKind) {
+  for (int i = 0; i < _Count; ++i) {
+    double w[4];
+    LineWeights(iKind, i, _Level, w);
+    for (int b = 0; b < 4; ++b) _Weights[(4 * iKind + b) * _Stride + i] = w[b];
+  }
 }
 
 void ColumnSums(const RegularPatch& iPatch, const double iWeights[4], double oSums[12]) {

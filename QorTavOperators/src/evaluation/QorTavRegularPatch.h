@@ -71,9 +71,9 @@ public:
   BSplineRows(const BSplineRows&) = delete;
   BSplineRows& operator=(const BSplineRows&) = delete;
 
-  // Fills the rows of level iLevel (1 to 30); false, with no rows held,
-  // when memory runs out.
-  bool Prepare(int iLevel);
+  // Fills the rows of the first iKinds kinds of level iLevel (1 to 30);
+  // false, with no rows held, when memory runs out.
+  bool Prepare(int iLevel, int iKinds = kWeightKinds);
   int GetLevel() const { return _Level; }
   int GetCount() const { return _Count; }  // 2^L + 1 lines
   const double* Row(int iKind, int iWeight) const { return _Weights + (4 * iKind + iWeight) * _Stride; }
@@ -83,6 +83,8 @@ public:
   }
 
 private:
+  void FillKind(int iKind);
+
   // Levels up to kSmallLevel keep their rows here, without an allocation.
   static constexpr int kSmallLevel = 5;
   static constexpr std::size_t kSmallSize = 4 * kWeightKinds * ((1 << kSmallLevel) + 1);
@@ -93,6 +95,7 @@ private:
   std::size_t _Capacity = 0;  // doubles of _Heap
   int _Level = -1;
   int _Count = 0;
+  int _Kinds = 0;  // kinds filled
   double _Small[kSmallSize];
 };
 
