@@ -72,7 +72,6 @@ void QorNepVisuFaceSampler::Clear() {
   _ConeGrid = nullptr;
   _ConeGridLength = 0;
   _SagGrid.Free();
-  _RegularGrid.Free();
   _LevelPoints.Free();
   _LevelNormals.Free();
   _Grid.Reset();
@@ -94,13 +93,10 @@ int QorNepVisuFaceSampler::ComputeFaceLevelBySag(QorNepFace* iFace, int& ioLevel
   // vertices tell how much the surface still moves.
   if (nbSides != 3 && nbSides != 4) return SagLevelOfEdges(iFace, ioLevel);
   const int limit = std::max(kSearchLimit, _DetailLevel);
-  // In a regular neighbourhood the limit grids are read straight from the
-  // level tables; the neighbourhood is looked at once for all the levels.
-  const bool regular = nbSides == 4 && _RegularGrid.Bind(iFace);
   int level = 0;
   for (; level < limit; ++level) {
     double error = 0.0;
-    if (SagError(iFace, level, regular, error) != kDone) return kFailed;
+    if (SagError(iFace, level, error) != kDone) return kFailed;
     if (error <= _SagTol) break;
   }
   ioLevel = std::max(ioLevel, level);
@@ -149,10 +145,8 @@ int QorNepVisuFaceSampler::SagLevelOfEdges(QorNepFace* iFace, int& ioLevel) {
 // under a curved surface (eChords, measured at the finer points against
 // the triangles drawn through the limit points of iLevel). On a four-sided
 // face the measure stops as soon as it exceeds the tolerance: oError is
-// then the measure so far, above the tolerance as the whole would be. With
-// iRegular (the regular grid bound to the face) the limit points come from
-// the regular grid wherever it can give them.
-int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, bool iRegular, double& oError) {
+// then the measure so far, above the tolerance as the whole would be.
+int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, double& oError) {
   const bool quad = iFace->IsQuad() != 0;
   const int fine = iLevel + 1;
   const int side = GridSide(quad, fine);
@@ -194,30 +188,18 @@ int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, bool iRegular
   // The largest squared distances: the square root of the largest is the
   // largest distance.
   double vertices2 = 0.0, chords2 = 0.0;
-  // The regular grid holds the level points of iLevel when it filled that
-  // level's limit grid for the level before.
-  int heldStride = 0;
-  const double* held =
-      quad && iRegular && iLevel > 0 && !_MaskPt ? _RegularGrid.LevelPoints(iLevel, heldStride) : nullptr;
-  if (quad && iLevel > 0 && !_MaskPt && !held && !_Grid.Bind(iFace, iLevel)) return kFailed;
+  if (quad && iLevel > 0 && !_MaskPt && !_Grid.Bind(iFace, iLevel)) return kFailed;
   if (quad && iLevel == 0 && !_MaskPt)
     for (int k = 1; k <= 4; ++k) {
       QorNepVertex* vertex = iFace->GetVertex(k);
       if (!vertex || !vertex->GetPoint(0, 1)) return kFailed;
     }
   for (int daughter = quad ? 0 : 1; daughter <= (quad ? 0 : 3); ++daughter) {
-    // The regular grid gives the operator's points, row by row along u;
-    // where it cannot, the operator fills the whole grid anew, row by row
-    // along v. Either way the grid is walked in its own order, the rows
-    // called r and the points along them c: the measures below are the
-    // same for u and v exchanged.
-    const bool alongU = iRegular && _RegularGrid.Gather(fine);
-    if (!alongU) {
-      QorTavLimitPointOperator limit(iFace, _SagGrid.Data(), size, fine, daughter);
-      if (limit.Run() != QorNepDiag::Success) return kFailed;
-    }
-    double* s = _SagGrid.Data();
-    int computed = alongU ? 0 : side;  // the rows of the grid in hand
+    // The grid is walked in its own order, rows of constant u called r and
+    // the points along them c.
+    QorTavLimitPointOperator limit(iFace, _SagGrid.Data(), size, fine, daughter);
+    if (limit.Run() != QorNepDiag::Success) return kFailed;
+    const double* s = _SagGrid.Data();
     const int along = 3 * side;  // from one row to the next
 
     // The drawn point at coarse grid point (a, b): the level point. With
@@ -230,7 +212,7 @@ int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, bool iRegular
           QorNepVertex* v = iFace->GetVertex(kCorner[iA][iB]);
           return v ? v->GetPoint(0, 1) : nullptr;
         }
-        return held ? held + 3 * iA + iB * heldStride : _Grid.Point(iA, iB);
+        return _Grid.Point(iA, iB);
       }
       return iFace->GetPoint(iA, iB, iLevel, daughter);
     };
@@ -246,14 +228,11 @@ int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, bool iRegular
       chords2 = std::max(chords2, x * x + y * y + z * z);
     };
     for (int r = 0; r < side; ++r) {
-      // The regular grid is computed row by row, one row ahead of the
-      // measures.
-      for (; computed <= r + 1 && computed < side; ++computed) _RegularGrid.ComputeRow(computed, s);
       const double* row = s + r * along;
       if (r % 2 == 0) {
         if (!_MaskPt)
           for (int c = 0; c < side; c += 2) {
-            const double* p = alongU ? drawn(c / 2, r / 2) : drawn(r / 2, c / 2);
+            const double* p = drawn(r / 2, c / 2);
             if (!p) return kFailed;
             vertices2 = std::max(vertices2, SquareDistance(p, row + 3 * c));
           }

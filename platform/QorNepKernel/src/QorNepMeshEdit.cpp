@@ -456,13 +456,12 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
   edges.reserve(static_cast<std::size_t>(iSource._NbEdges));
   std::unordered_map<const QorNepEdge*, QorNepEdge*> edgeCopies;
   edgeCopies.reserve(static_cast<std::size_t>(iSource._NbEdges));
-  // Each copy is made with a fresh tag and given its source's tag once every
-  // cell of its kind is made: a fresh tag may be the tag an earlier copy
-  // takes over, and releasing it then would drop that copy from the table.
-  std::vector<std::pair<QorNepVertex*, unsigned int>> vertexTags;
-  std::vector<std::pair<QorNepFace*, unsigned int>> faceTags;
-  vertexTags.reserve(static_cast<std::size_t>(iSource._NbVertices));
-  faceTags.reserve(static_cast<std::size_t>(iSource._NbFaces));
+  // Each copy is made with a fresh tag, then given its source's. The fresh
+  // tags are drawn above every source tag: one drawn among them could be the
+  // tag an earlier copy has just taken, and handing it out would unregister
+  // that copy from the tag lookups.
+  const unsigned int ownMaxTag = _MaxTag;
+  if (iSource._MaxTag > _MaxTag) _MaxTag = iSource._MaxTag;
   for (int i = 1; i <= iSource._VertexList.Size(); ++i) {
     const QorNepVertex* vertex = iSource._VertexList[i];
     if (!vertex) continue;
@@ -470,14 +469,11 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
     if (!copy) return _Diag;
     copy->_Weight = vertex->_Weight;
     copy->_Modified = vertex->_Modified;
-    vertexTags.emplace_back(copy, vertex->_Tag);
+    _VertexTags.Erase(copy->_Tag, copy);
+    copy->_Tag = vertex->_Tag;
+    _VertexTags.Set(copy->_Tag, copy);
     CopyDetails(vertex, copy, false);
     vertices[vertex] = copy;
-  }
-  for (auto& pair : vertexTags) _VertexTags.Erase(pair.first->_Tag, pair.first);
-  for (auto& pair : vertexTags) {
-    pair.first->_Tag = pair.second;
-    _VertexTags.Set(pair.second, pair.first);
   }
   for (int i = 1; i <= iSource._EdgeList.Size(); ++i) {
     const QorNepEdge* edge = iSource._EdgeList[i];
@@ -499,14 +495,11 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
     QorNepFace* copy = CreateFace(loop);
     if (!copy) return _Diag;
     copy->_Modified = face->_Modified;
-    faceTags.emplace_back(copy, face->_Tag);
+    _FaceTags.Erase(copy->_Tag, copy);
+    copy->_Tag = face->_Tag;
+    _FaceTags.Set(copy->_Tag, copy);
     CopyDetails(face, copy, false);
     faces[face] = copy;
-  }
-  for (auto& pair : faceTags) _FaceTags.Erase(pair.first->_Tag, pair.first);
-  for (auto& pair : faceTags) {
-    pair.first->_Tag = pair.second;
-    _FaceTags.Set(pair.second, pair.first);
   }
   // Same first faces (and so the same own orientations) as the source.
   for (auto& pair : edges) {
@@ -515,7 +508,8 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
     if (source->_Faces[0] && copy->_Faces[1] && faces[source->_Faces[0]] == copy->_Faces[1]) FlipEdge(copy);
     CopyDetails(source, copy, false);
   }
-  _MaxTag = iSource._MaxTag > _MaxTag ? iSource._MaxTag : _MaxTag;
+  // The fresh tags were all given up again.
+  _MaxTag = iSource._MaxTag > ownMaxTag ? iSource._MaxTag : ownMaxTag;
   _DetailsLocal = iSource._DetailsLocal;
   _DetailsLocked = iSource._DetailsLocked;
   _Diag = QorNepDiag::Success;

@@ -353,30 +353,6 @@ TEST(KernelTopology, CopyKeepsOrdersTagsAndOrientation) {
   EXPECT_EQ("", CheckMesh(target.get()));
 }
 
-TEST(KernelTopology, ACopyFindsEveryCellByItsTag) {
-  // The cube's vertex tags turned round (the first vertex gets the largest
-  // one), and so the faces': a copy made cell by cell in list order meets,
-  // late in the copy, tags that early copies already took over. Every cell
-  // of the copy is still found by its tag, and the copy's highest tag is
-  // the source's.
-  MeshPtr cube = MakeCube();
-  std::vector<QorNepVertex*> vertices = Vertices(cube.get());
-  std::vector<QorNepFace*> faces = Faces(cube.get());
-  std::vector<unsigned int> vertexTags, faceTags;
-  for (QorNepVertex* v : vertices) vertexTags.push_back(v->GetTag());
-  for (QorNepFace* f : faces) faceTags.push_back(f->GetTag());
-  for (std::size_t i = 0; i < vertices.size(); ++i) cube->SetVertexTag(vertices[i], 1000 + vertexTags[i]);
-  for (std::size_t i = 0; i < vertices.size(); ++i) cube->SetVertexTag(vertices[i], vertexTags[vertices.size() - 1 - i]);
-  for (std::size_t i = 0; i < faces.size(); ++i) cube->SetFaceTag(faces[i], 1000 + faceTags[i]);
-  for (std::size_t i = 0; i < faces.size(); ++i) cube->SetFaceTag(faces[i], faceTags[faces.size() - 1 - i]);
-  ASSERT_EQ(vertexTags.back(), vertices.front()->GetTag());
-  MeshPtr copy(QorNepCreateMesh(cube.get(), 0));
-  ASSERT_TRUE(copy);
-  for (QorNepVertex* v : Vertices(copy.get())) EXPECT_EQ(v, copy->GetVertexFromTag(v->GetTag())) << v->GetTag();
-  for (QorNepFace* f : Faces(copy.get())) EXPECT_EQ(f, copy->GetFaceFromTag(f->GetTag())) << f->GetTag();
-  EXPECT_EQ(cube->GetMaxTag(), copy->GetMaxTag());
-}
-
 TEST(KernelTopology, LargeTagsStayFoundWhenTheTableGrows) {
   MeshPtr grid = MakeGrid(1, 1);
   std::vector<QorNepVertex*> v = Vertices(grid.get());
@@ -432,4 +408,36 @@ TEST(KernelTopology, SwappingAnEdgeBetweenFacesRunningItAlikeKeepsItAlongItsFirs
   ASSERT_EQ(QorNepDiag::Success, bad->SwapEdgeFaces(shared));
   EXPECT_EQ(second, shared->GetFirstFace());
   EXPECT_EQ(shared->GetStartVertex(), shared->GetStartVertex(second));
+}
+
+// A copy finds every cell by its tag also when the tags do not follow the
+// list order. While the copy is made, each new cell takes a fresh tag before
+// its source's; none of those may be a tag that an earlier copy already
+// holds. Here the first vertex and the first face carry the tags that the
+// fifth vertex and the last face would get fresh.
+TEST(KernelTopology, CopyFindsEveryCellByTagWhateverTheOrderOfTags) {
+  MeshPtr cube = MakeCube();
+  std::vector<QorNepVertex*> vertices = Vertices(cube.get());
+  std::vector<QorNepFace*> faces = Faces(cube.get());
+  const unsigned int vertexTag = vertices[4]->GetTag();
+  const unsigned int faceTag = faces[5]->GetTag();
+  cube->SetVertexTag(vertices[4], 100);
+  cube->SetVertexTag(vertices[0], vertexTag);
+  cube->SetFaceTag(faces[5], 200);
+  cube->SetFaceTag(faces[0], faceTag);
+  ASSERT_EQ(vertexTag, vertices[0]->GetTag());
+  ASSERT_EQ(faceTag, faces[0]->GetTag());
+  MeshPtr copy(QorNepCreateMesh(cube.get(), 1));
+  ASSERT_TRUE(copy);
+  for (const QorNepFace* face : Faces(cube.get())) {
+    const QorNepFace* found = copy->GetFaceFromTag(face->GetTag());
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(face->GetTag(), found->GetTag());
+  }
+  for (const QorNepVertex* vertex : Vertices(cube.get())) {
+    const QorNepVertex* found = copy->GetVertexFromTag(vertex->GetTag());
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(vertex->GetTag(), found->GetTag());
+  }
+  EXPECT_EQ(cube->GetMaxTag(), copy->GetMaxTag());
 }
