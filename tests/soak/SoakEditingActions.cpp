@@ -23,6 +23,7 @@
 #include "QorTavSplitEdgesOperator.h"
 #include "QorTavSplitVertexOperator.h"
 #include "QorTavSubdivFacesOperator.h"
+#include "QorTavSymmetryOperator.h"
 #include "QorTavTransformSubdivOperator.h"
 
 #include <cmath>
@@ -629,6 +630,38 @@ Outcome Transform(Context& ioContext) {
   return Edit(op->Run(), {D::NoMesh, D::InvalidValue});
 }
 
+// The symmetric mesh about a random plane, made from a copy: the input
+// stays as it was, the result becomes the current mesh.
+Outcome Symmetry(Context& ioContext) {
+  Rng& r = ioContext.R();
+  QorMathPlane plane = RandomPlane(ioContext);
+  if (r.Chance(0.02)) plane = QorMathPlane(QorMathPoint(0, 0, 0), QorMathVector(kNaN, 0, 1));
+  const int side = r.Chance(0.5) ? 1 : -1;
+  const int mode = r.Chance(0.95) ? r.Int(0, 2) : 3;
+  const int crossing = r.Int(0, 3);
+  QorTavMeshTopoModifOperator* editor = ioContext.NewEditor(nullptr);
+  std::unique_ptr<QorTavSymmetryOperator> op(QorTavCreateSymmetryOperator(ioContext.Mesh(), editor));
+  op->SetPlane(plane, side, mode);
+  op->SetPlaneCrossingMode(crossing);
+  if (r.Chance(0.3)) op->SetPlaneEdgesWeight(static_cast<unsigned int>(r.Int(0, 120)), static_cast<unsigned char>(r.Int(0, 1)),
+                                             static_cast<unsigned char>(r.Int(0, 1)));
+  int classification = 0;
+  if (r.Chance(0.3)) op->GetClassification(classification);
+  const std::string before = MeshText(ioContext.Mesh());
+  Outcome outcome;
+  outcome._NewMesh = true;
+  outcome._Diag = op->Run();
+  if (MeshText(ioContext.Mesh()) != before) ioContext.Breach("the symmetry changed its input mesh");
+  ioContext.Note("mode " + std::to_string(mode) + " (" + std::to_string(op->GetMode()) + "), side " +
+                 std::to_string(side) + ", crossing " + std::to_string(crossing));
+  QorNepMesh* result = outcome._Diag == D::Success ? op->GetResultMesh() : nullptr;
+  if (outcome._Diag == D::Success && !result) ioContext.Breach("a symmetry without its result mesh");
+  op.reset();
+  editor->Release();
+  if (result) ioContext.ReplaceMesh(result);
+  return outcome;
+}
+
 }  // namespace
 
 void AddEditingActions(std::vector<Action>& ioActions) {
@@ -648,6 +681,7 @@ void AddEditingActions(std::vector<Action>& ioActions) {
   ioActions.push_back({"offset", Offset, 2});
   ioActions.push_back({"change geometry", ChangeGeometry, 3});
   ioActions.push_back({"transform", Transform, 1});
+  ioActions.push_back({"symmetry", Symmetry, 3});
 }
 
 }  // namespace soak
