@@ -27,8 +27,6 @@
 #include "QorTavTransformSubdivOperator.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -262,13 +260,6 @@ Outcome NGonEdition(Context& ioContext) {
       const int n = face->GetNbEdges();
       const int i = r.Int(1, n);
       const int j = r.Chance(0.9) ? (i + r.Int(2, std::max(2, n - 2)) - 1) % n + 1 : i % n + 1;
-      if (getenv("SOAK_DBG")) {
-        QorNepVertex* a = face->GetVertex(i); QorNepVertex* b = face->GetVertex(j);
-        fprintf(stderr, "DBG tags %u %u edge-by-tags %p %p edge %p lookup %p=%p %p=%p\n", a->GetTag(), b->GetTag(),
-                (void*)ioContext.Mesh()->GetEdgeFromTags(a->GetTag(), b->GetTag()), (void*)ioContext.Mesh()->GetEdgeFromTags(b->GetTag(), a->GetTag()),
-                (void*)ioContext.Mesh()->GetEdge(a, b), (void*)ioContext.Mesh()->GetVertexFromTag(a->GetTag()), (void*)a,
-                (void*)ioContext.Mesh()->GetVertexFromTag(b->GetTag()), (void*)b);
-      }
       diag = op->SplitFace(face->GetVertex(i), face->GetVertex(j));
       ioContext.Note("split a face of " + std::to_string(n) + " sides between corners " + std::to_string(i) +
                      " and " + std::to_string(j));
