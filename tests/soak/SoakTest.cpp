@@ -8,7 +8,7 @@
 //                              (from QORTAV_SOAK_SEED when given, else from
 //                              the clock), the tallies printed at the end;
 //   QORTAV_SOAK_SEED=n         with no time given, replays seed n alone;
-//   QORTAV_SOAK_STEPS=k        steps per seed (default 60);
+//   QORTAV_SOAK_STEPS=k        steps per seed (default 80);
 //   QORTAV_SOAK_VERBOSE=1      every step and its answer to stderr.
 
 #include "SoakRun.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kDefaultSteps = 60;
+constexpr int kDefaultSteps = 80;
 
 long EnvNumber(const char* iName, long iDefault) {
   const char* value = std::getenv(iName);
@@ -62,7 +62,7 @@ TEST_P(SoakSeeds, RandomEditsLeaveSoundMeshes) {
   soak::PrintTallies(tallies, std::cout);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixed, SoakSeeds, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Fixed, SoakSeeds, ::testing::Range(0, 12));
 
 // Long runs and replays, driven by the environment; skipped without it.
 TEST(Soak, Long) {
