@@ -123,6 +123,13 @@ void Context::Centre(double oCentre[3]) const {
     for (int k = 0; k < 3; ++k) oCentre[k] /= static_cast<double>(vertices.size());
 }
 
+double Context::Slack(double iRelative) const {
+  double farthest = 0.0;
+  for (QorNepVertex* v : Vertices())
+    for (int k = 0; k < 3; ++k) farthest = std::max(farthest, std::fabs(v->GetCoordinates()[k]));
+  return iRelative * (1.0 + Size()) + 1e-12 * farthest;
+}
+
 QorNepFace* Context::StaleFace() { return _StaleFaces.empty() ? nullptr : _Rng.Pick(_StaleFaces); }
 QorNepEdge* Context::StaleEdge() { return _StaleEdges.empty() ? nullptr : _Rng.Pick(_StaleEdges); }
 QorNepVertex* Context::StaleVertex() { return _StaleVertices.empty() ? nullptr : _Rng.Pick(_StaleVertices); }

@@ -123,6 +123,10 @@ public:
   // The diagonal of the box around the mesh's vertices.
   double Size() const;
   void Centre(double oCentre[3]) const;
+  // How far two computations of one point of the mesh may differ by
+  // rounding alone: relative to the mesh's size and to how far from the
+  // origin it lies (a small mesh far away rounds at its distance).
+  double Slack(double iRelative) const;
 
   // Cells of the current mesh that were alive at the start of a step and
   // died during it; handed out as "removed cells" later.

@@ -164,7 +164,7 @@ Outcome SubdivisionMatrix(Context& ioContext) {
     if (e->HasDetails()) return ReadOnly(diag);
   for (QorNepFace* f : ioContext.Faces())
     if (f->HasDetails()) return ReadOnly(diag);
-  const double slack = 1e-9 * (1.0 + ioContext.Size());
+  const double slack = ioContext.Slack(1e-9);
   auto combine = [&](const double* iRow, double oPoint[3]) {
     oPoint[0] = oPoint[1] = oPoint[2] = 0.0;
     for (int k = 1; k <= controls.Size(); ++k)

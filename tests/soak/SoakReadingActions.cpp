@@ -400,12 +400,12 @@ Outcome Evaluate(Context& ioContext) {
       if (limit.Run() == D::Success) {
         const double* g = &grid[static_cast<std::size_t>(3 * (u * (n + 1) + v))];
         const double gap = (QorMathPoint(g) - point).Norm();
-        if (!(gap <= 1e-7 * (1.0 + ioContext.Size())))
+        if (!(gap <= ioContext.Slack(1e-7)))
           ioContext.Breach("the limit-point grid and the evaluator disagree by " + std::to_string(gap));
         QorMathBox box;
         if (ComputeLimitBox(face, level, box) == D::Success) {
           const QorMathPoint low = box.GetLowLimit(), high = box.GetHighLimit();
-          const double slack = 1e-7 * (1.0 + ioContext.Size());
+          const double slack = ioContext.Slack(1e-7);
           if (point.X() < low.X() - slack || point.Y() < low.Y() - slack || point.Z() < low.Z() - slack ||
               point.X() > high.X() + slack || point.Y() > high.Y() + slack || point.Z() > high.Z() + slack)
             ioContext.Breach("a limit point outside the limit box of its face");
