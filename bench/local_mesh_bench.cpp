@@ -3,9 +3,10 @@
 // one mesh.
 //
 // By lines: the centre face carries cuts at m / (n + 1), so that every piece
-// is cut along n lines each way; the time per quad of the local mesh stays
+// is cut along n lines each way; the work per quad of the local mesh stays
 // the same from 9 x 64 to 9 x 16 384 quads (the welding looks up each border
-// edge's partner among a few edges, not the whole border).
+// edge's partner among a few edges, not the whole border). At the largest
+// size the mesh no longer fits the caches and each quad takes longer.
 //
 // By mesh: 31 lines round a face of grids of 1 000 and 100 000 faces cost
 // the same: nothing looks beyond the faces round the centre. (Both grids
