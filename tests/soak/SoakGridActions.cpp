@@ -8,6 +8,7 @@
 #include "QorTavAdvancedMeshFromSubdivisionOperator.h"
 #include "QorTavElementaryGrid.h"
 #include "QorTavExtractGridOperator.h"
+#include "QorTavLocalMeshCreator.h"
 #include "QorTavMeshFromZKOOperator.h"
 #include "QorTavMultiExtractGridOperator.h"
 #include "QorTavSubdivisionMatrixOperator.h"
@@ -245,6 +246,45 @@ Outcome MeshFromZko(Context& ioContext) {
   return outcome;
 }
 
+
+// The explicit mesh of the surface around one face and its one-ring; the
+// input mesh only read.
+Outcome LocalMesh(Context& ioContext) {
+  Rng& r = ioContext.R();
+  QorNepFace* face = nullptr;
+  if (r.Chance(0.9)) {
+    std::vector<QorNepFace*> faces = ioContext.Faces();
+    if (faces.empty()) return Skip();
+    face = r.Pick(faces);
+  } else {
+    face = ioContext.StaleFace();
+  }
+  const int level = r.Chance(0.95) ? r.Int(0, 2) : 13;
+  ioContext.Note(std::string(face ? "a face" : "no face") + " at level " + std::to_string(level));
+  QorTavLocalMeshCreator creator(face, level);
+  const D diag = creator.Run();
+  if (diag != D::Success) return ReadOnly(diag);
+  if (!face || face->GetNbEdges() != 4 || level > 12)
+    ioContext.Breach("a local mesh made around a face that is not a live quad or beyond the last level");
+  QorNepMesh* local = creator.GetMesh();
+  if (!local) {
+    ioContext.Breach("a local mesh reported made but not handed out");
+    return ReadOnly(diag);
+  }
+  const D check = local->Verification();
+  if (check != D::Success) ioContext.Breach(std::string("a local mesh fails Verification: ") + ToString(check));
+  QorListPtrQorNepVertex* vertices = local->GetVertices();
+  for (int k = 1; k <= vertices->Size(); ++k) {
+    const QorNepVertex* v = (*vertices)[k];
+    if (!v) continue;
+    const double* p = v->GetCoordinates();
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+      ioContext.Breach("a local mesh with a position that is not finite");
+  }
+  local->Release();
+  return ReadOnly(diag);
+}
+
 }  // namespace
 
 void AddGridActions(std::vector<Action>& ioActions) {
@@ -254,6 +294,7 @@ void AddGridActions(std::vector<Action>& ioActions) {
   ioActions.push_back({"subdivision matrix", SubdivisionMatrix, 2});
   ioActions.push_back({"twist analysis", TwistAnalysis, 1});
   ioActions.push_back({"mesh from zko", MeshFromZko, 1});
+  ioActions.push_back({"local mesh", LocalMesh, 1});
 }
 
 }  // namespace soak
