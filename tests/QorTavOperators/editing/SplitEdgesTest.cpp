@@ -12,6 +12,7 @@
 #include "QorTestEditors.h"
 #include "QorTestLocalEdits.h"
 #include "QorTestMeshes.h"
+#include "QorTestSnapshot.h"
 #include "QorTestTraces.h"
 
 #include <gtest/gtest.h>
@@ -397,4 +398,21 @@ TEST(SplitEdges, SlitInAMeshOfTrianglesQuadsAndAPentagon) {
     EXPECT_TRUE(VertexNear(mesh.get(), expected, 1e-12)) << neighbour;
   }
   EXPECT_TRUE(VertexNear(mesh.get(), points[10]) && VertexNear(mesh.get(), points[5]));
+}
+
+// A strip folded over the cut edge A-B: at A the face F = [B, C, A, D] lies
+// on the side of [B, A, C, G], at B on the side of [A, B, D, E]. The runs of
+// the two sides both take F, each at another corner; rebuilding F on one
+// side's copies of both corners would leave the other side nothing to
+// change. Refused before anything changes.
+TEST(SplitEdges, FaceOnBothSidesOfTheCutIsRefused) {
+  const std::vector<Point> points = {{0.0, -0.467, 0},   {0.404, -0.233, 0}, {0.404, 0.233, 0}, {0.033, 0.419, 0},
+                                     {0.0, -0.634, 0},   {0.549, 0.317, 0},  {0.042, 0.581, 0}, {0.693, 0.233, 0},
+                                     {1.098, 0.634, 0},  {1.098, 0.467, 0}};
+  MeshPtr mesh = BuildMesh(points, {{5, 6, 3, 2}, {4, 3, 1, 0}, {3, 5, 2, 1}, {5, 3, 6, 7}, {8, 5, 7, 9}});
+  ASSERT_TRUE(mesh);
+  EditorPtr editor = MakeEditor(mesh.get());
+  const MeshSnapshot before = TakeSnapshot(mesh.get());
+  EXPECT_EQ(QorNepDiag::InvalidCount, Split(mesh.get(), EdgesAlong(mesh.get(), {points[3], points[5]}), true, editor.get()));
+  EXPECT_TRUE(before == TakeSnapshot(mesh.get()));
 }
