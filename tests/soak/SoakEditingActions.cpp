@@ -100,7 +100,7 @@ Outcome SplitEdges(Context& ioContext) {
   const D diag = op->Run();
   Outcome outcome = Edit(diag,
                          {D::NoMesh, D::CellOfOtherMesh, D::InvalidCount, D::NullEdge, D::DegenerateGeometry,
-                          D::Failed, D::NullVertex, D::NullFace, D::NullList},
+                          D::Failed, D::NullVertex, D::NullFace, D::NullList, D::ValenceTooHigh},
                          update);
   // A closed chain cut open parts the mesh; the lips pulled apart by a
   // tenth of the edges beside them may be shorter than the mesh check's

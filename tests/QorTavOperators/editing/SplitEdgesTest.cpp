@@ -416,3 +416,32 @@ TEST(SplitEdges, FaceOnBothSidesOfTheCutIsRefused) {
   EXPECT_EQ(QorNepDiag::InvalidCount, Split(mesh.get(), EdgesAlong(mesh.get(), {points[3], points[5]}), true, editor.get()));
   EXPECT_TRUE(before == TakeSnapshot(mesh.get()));
 }
+
+// A fan of 17 triangles round an inner vertex O, cut along one spoke from
+// the rim to O: O stays shared and gains the second lip's copy of the spoke,
+// 18 edges, which the mesh check refuses. Refused before anything changes;
+// with 16 triangles the cut is made and the mesh passes the check.
+TEST(SplitEdges, InnerChainEndAtTheValenceLimitIsRefused) {
+  for (int n : {16, 17}) {
+    std::vector<Point> points = {{0, 0, 0}};
+    std::vector<std::vector<int>> faces;
+    for (int k = 0; k < n; ++k) {
+      const double angle = 2.0 * M_PI * k / n;
+      points.push_back({std::cos(angle), std::sin(angle), 0});
+      faces.push_back({0, 1 + k, 1 + (k + 1) % n});
+    }
+    MeshPtr mesh = BuildMesh(points, faces);
+    ASSERT_TRUE(mesh);
+    EditorPtr editor = MakeEditor(mesh.get());
+    const MeshSnapshot before = TakeSnapshot(mesh.get());
+    const QorNepDiag diag = Split(mesh.get(), EdgesAlong(mesh.get(), {points[1], points[0]}), true, editor.get());
+    if (n == 17) {
+      EXPECT_EQ(QorNepDiag::ValenceTooHigh, diag);
+      EXPECT_TRUE(before == TakeSnapshot(mesh.get()));
+    } else {
+      ASSERT_EQ(QorNepDiag::Success, diag);
+      EXPECT_EQ(QorNepDiag::Success, editor->CheckCurrentMesh(0));
+      EXPECT_EQ(17, VertexNear(mesh.get(), points[0])->GetNbEdges());
+    }
+  }
+}

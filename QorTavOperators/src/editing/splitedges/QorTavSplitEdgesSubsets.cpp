@@ -279,7 +279,17 @@ QorNepDiag QorTavSplitEdgesOperatorImpl::RunSplitEdges() {
 // sides of the cut at that corner (the faces round it do not separate
 // there): the first run would move the face onto its copy and the second
 // would find nothing left to change, so such a cut is refused up front.
+//
+// A chain end inside the mesh is not copied: it gains the second side's copy
+// of its cut edge. At the mesh check's valence limit (18 edges) that would
+// leave a mesh the check refuses, so it is refused here first.
 QorNepDiag QorTavSplitEdgesOperatorImpl::CheckSubsets() const {
+  constexpr int kValenceLimit = 18;
+  for (int i = 1; i <= _TouchedVertices.Size(); ++i) {
+    const QorNepVertex* vertex = _TouchedVertices[i];
+    if (vertex && IsInnerChainEnd(vertex) && vertex->GetNbEdges() + 1 >= kValenceLimit)
+      return QorNepDiag::ValenceTooHigh;
+  }
   std::unordered_set<const QorNepVertex*> copied;
   struct CornerHash {
     std::size_t operator()(const std::pair<const QorNepFace*, const QorNepVertex*>& iKey) const {
