@@ -111,7 +111,11 @@ public:
   //   36 EdgeNotFree                 a boundary edge with two faces;
   //   18 IncompatibleTopology, 49    a chain that does not run from its
   //                                  start to its end, a list that is not
-  //                                  one loop;
+  //                                  one loop; 18 also for two open chains
+  //                                  of one mesh whose faces face opposite
+  //                                  ways on one piece (nothing changed;
+  //                                  on two pieces the second piece is
+  //                                  turned over);
   //   29 DegenerateGeometry          a boundary edge of zero length, a
   //                                  coordinate that is not finite (also in
   //                                  the second mesh), a first mesh of zero
@@ -217,8 +221,11 @@ private:
                                  int& ioNbTriangles, int& ioNbLarge);
 
   // The orientation fix of the direct join and the forced merge: join mode
-  // turns the copied cells over, merge mode the part holding iEdge.
-  QorNepDiag CorrectOrientation(QorNepEdge* iEdge, QorListPtrQorNepFace* iNewFaces, QorListPtrQorNepEdge* iNewEdges);
+  // turns the copied cells over, merge mode the part holding iEdge, refused
+  // (18) when that part holds iPartner too, since turning both leaves them
+  // facing the same way.
+  QorNepDiag CorrectOrientation(QorNepEdge* iEdge, const QorNepEdge* iPartner, QorListPtrQorNepFace* iNewFaces,
+                                QorListPtrQorNepEdge* iNewEdges);
   // The trace-back attribute of a cell for this operator, or null.
   QorNepAttributes* GetTraceBack(const QorNepCell* iCell) const;
   // Hangs iAttribute on the cell when trace-back is on and both exist.

@@ -63,7 +63,9 @@ QORTAVOPERATORS_API QorTavExtrudeFacesOperator* QorTavCreateExtrudeFacesOperator
 QORTAVOPERATORS_API QorTavExtrudeFacesOperator* QorTavCreateExtrudeFillJoinMergeFacesOperator(
     QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iTopoModifOperator);
 // Extrudes groups of faces along their normals, optionally closing the
-// extrusion into a solid.
+// extrusion into a solid. A group whose border passes twice through one
+// vertex (faces that touch there only at a corner) is refused with 18
+// before anything is made.
 QORTAVOPERATORS_API QorTavExtrudeFacesOperator* QorTavCreateExtrudeNFacesOperator(
     QorNepMesh* iMesh, QorTavMeshTopoModifOperator* iTopoModifOperator);
 

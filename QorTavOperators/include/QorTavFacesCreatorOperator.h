@@ -31,8 +31,10 @@ public:
 
   // A face on the loop of edges, through the mesh-editing object: its
   // diagnostic (the kernel's refusal of a loop that is not a closed chain of
-  // edges with at most one face each). 72 without a mesh-editing object
-  // (not stored).
+  // edges with at most one face each). The face runs the loop against the
+  // faces already on its edges (the list is turned round when they all run
+  // it the given way); 18 (nothing made) for a loop that they run both ways.
+  // 72 without a mesh-editing object (not stored).
   QorNepDiag SetAddFace(QorListPtrQorNepEdge& iEdges);
 
   // On the free edge P1-P2 of its face F (P1 before P2 going round F), a

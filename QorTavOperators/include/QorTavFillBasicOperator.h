@@ -42,7 +42,9 @@ class QorTavMeshTopoModifOperator;
 //   36 an edge with two faces;
 //   29 an edge of zero length or with coordinates that are not finite;
 //   18 edges that do not form one path of 2 to 4 edges;
-//   33 a refused configuration; 35 edges to merge that the merge refused,
+//   33 a refused configuration (also two edges that meet at a vertex and
+//      both leave it, or both arrive, along their faces: no face between
+//      them keeps one orientation); 35 edges to merge that the merge refused,
 //      or a merge met among three or four edges; 37 three or four edges of
 //      which two consecutive ones have no common vertex, or a face the
 //      kernel refused;

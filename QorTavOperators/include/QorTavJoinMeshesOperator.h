@@ -49,8 +49,12 @@ class QorTavMeshTopoModifOperator;
 //   50 out of memory or a parameter whose lists could not be copied;
 //   any failure of the kernel's copy, reverse, merge, update or
 //   verification.
-// The refusals down to 62 come before the join changes a mesh; a join that
-// fails later leaves what it built, and the joins before it stay.
+// The refusals down to 62 come before the join changes a mesh, except two
+// that come later: strip directions that disagree with the start pair (49)
+// are found after the second mesh is copied in and the boundaries are
+// re-spaced, and the kernel's refusal of a merge of facing edges (18) after
+// the pairs merged before it. A join that fails later leaves what it built,
+// and the joins before it stay.
 //
 // The virtual operations follow the twelve of the base in this order.
 class QORTAVOPERATORS_API QorTavJoinMeshesOperator : public QorTavSubdivisionMeshOperator {

@@ -52,7 +52,9 @@ public:
   // oNormals. At the face's vertices the normal is NormalAtVertex with the
   // face; along a border side or a sharp side (sharpness set, no smoothing
   // flag) it is one-sided, elsewhere it uses the neighbour's row across the
-  // side. 0 success; 666 a null face or table or a negative level; -1 a
+  // side. Where the grid is degenerate (coincident neighbours) and no rule
+  // gives a direction, the point takes the normal of the nearest grid point
+  // that has one; 1 when none has. 0 success; 666 a null face or table or a negative level; -1 a
   // triangle without son quad 1..3 or at level 0, a level above 30, a table
   // whose size is not the grid's, a failed one-ring request; 1 a corner
   // vertex or edge missing, a failed vertex normal or neighbour row; -666 a

@@ -81,8 +81,8 @@ public:
   virtual QorNepDiag CheckCurrentMeshBasic(unsigned char iTolerateNulls) = 0;
   // The check after a run: null cells 52/53, missing ends 54, a position or
   // weight that is not finite 49, an edge shorter than 1e-3 29, faces not
-  // one connected set 28, an inner vertex of valence 2 41, a valence of 18
-  // or more 42.
+  // one connected set 28, an inner vertex of valence 2 41 (whichever of its
+  // two faces comes first on each of its edges), a valence of 18 or more 42.
   virtual QorNepDiag CheckCurrentMesh(unsigned char iTolerateNulls) = 0;
   virtual QorNepDiag SetEnableChecks(unsigned char iEnable) = 0;
   virtual unsigned char GetEnableChecks() const = 0;

@@ -73,7 +73,8 @@ public:
   // vertex among their corners. When iFaceOfInterest is one of them,
   // oReplacement receives the face built in its place (else null).
   // 4 for a null edge (kept); 54 an end missing (kept); 29 an edge whose
-  // length is not finite or not above the default resolution (kept).
+  // length is not finite or not above the default resolution, or a ratio
+  // that leaves a half not above it (kept).
   virtual QorNepDiag SplitEdge(QorNepEdge* iEdge, double iRatio, QorNepFace* iFaceOfInterest,
                                QorNepFace*& oReplacement, QorNepVertex** oNewVertex = nullptr,
                                QorNepEdge** oFirstHalf = nullptr, QorNepEdge** oSecondHalf = nullptr) = 0;

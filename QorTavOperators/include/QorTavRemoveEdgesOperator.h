@@ -18,8 +18,9 @@ class QorTavMeshTopoModifOperator;
 // edges and the chain edge). The edges of a chain are listed in chain order,
 // an open chain from one of its ends; several chains may follow one another.
 // Each chain is validated (valences, fully sharp edges, chaining, the faces
-// beside it, no short ring of quadrangles) before it is touched; a chain
-// removed before a later failure stays removed.
+// beside it, no short ring of quadrangles, four distinct corners for every
+// quadrangle that replaces two faces) before it is touched; a chain removed
+// before a later failure stays removed.
 //
 // In minimisation mode (base class) the tags of the faces across the far
 // sides, of the first face of each pair and of the new faces are recorded.

@@ -37,9 +37,12 @@ public:
   //      none;
   //   62 no inner edge left once duplicates and border edges are dropped, or
   //      a run of faces that the cut would not change (a single edge between
-  //      two inner vertices);
+  //      two inner vertices), or a face that lies on both sides of one cut
+  //      (a strip folded over it);
   //   53 a null edge in the list; 17 an edge that is not a live edge of the
   //      mesh;
+  //   42 a chain end inside the mesh that already has 17 edges (the cut
+  //      gives it one more, and 18 is the mesh check's limit);
   //   29 a vertex to copy, or a vertex it is pulled toward, whose
   //      coordinates are not finite;
   //   49 a vertex around which the runs cannot be followed (a face that

@@ -7,8 +7,11 @@
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
 #include "QorTavMeshTopoModifOperator.h"
+#include "framework/QorTavLoopOrientation.h"
 #include "framework/QorTavOperatorFactory.h"
 #include "QorTolerance.h"
+
+#include <vector>
 
 namespace {
 
@@ -113,6 +116,31 @@ QorTavFacesCreatorOperator::~QorTavFacesCreatorOperator() = default;
 QorNepDiag QorTavFacesCreatorOperator::SetAddFace(QorListPtrQorNepEdge& iEdges) {
   if (!_TopoModifOperator) return QorNepDiag::OperatorMissing;
   QorNepFace* face = nullptr;
+  // The kernel takes a loop in the order given, also one that runs its edges
+  // the same way as the faces already on them, which would leave those edges
+  // bounded twice in one direction. On a simple closed chain the face is
+  // made to run against the faces there (the loop turned round when all of
+  // them say so); a chain that runs some of them each way has no orientation
+  // that fits and is refused before anything is made. Any other list goes to
+  // the kernel as it is, for the kernel's own refusal.
+  try {
+    const int n = iEdges.Size();
+    std::vector<QorNepEdge*> edges(iEdges.GetData(), iEdges.GetData() + n);
+    std::vector<QorNepVertex*> corners;
+    if (n >= 3 && QorTavLoopOrientation::LoopCorners(edges, corners)) {
+      bool reverse = false;
+      const QorNepDiag diag = QorTavLoopOrientation::OrientAgainstFaces(corners, edges, reverse);
+      if (diag != QorNepDiag::Success) return diag;
+      if (reverse) {
+        QorListPtrQorNepEdge loop;
+        loop.Reserve(n);
+        for (int k = n; k >= 1; --k) loop.Append(iEdges[k]);
+        return CreateFace(loop, face);
+      }
+    }
+  } catch (...) {
+    return QorNepDiag::NullObject;
+  }
   return CreateFace(iEdges, face);
 }
 

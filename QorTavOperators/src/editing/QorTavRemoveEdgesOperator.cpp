@@ -303,6 +303,24 @@ QorNepDiag QorTavRemoveEdgesOperatorImpl::ExtractNextChain() {
   diag = CheckChainFaces();
   if (diag != QorNepDiag::Success) return SetDiag(diag);
 
+  // The quadrangle that replaces the two faces of a chain edge runs their
+  // far sides: its four corners are their ends, which must be four
+  // vertices (two faces whose far sides join the same two vertices would
+  // leave a quadrangle folded onto one edge).
+  for (int i = 1; i <= m; ++i) {
+    const QorNepEdge* edge = _Chain[i];
+    const QorNepFace* f1 = edge->GetFirstFace();
+    const QorNepFace* f2 = edge->GetSecondFace();
+    const QorNepEdge* o1 = f1->GetNextEdge(f1->GetNextEdge(edge));
+    const QorNepEdge* o2 = f2->GetNextEdge(f2->GetNextEdge(edge));
+    if (!o1 || !o2) return SetDiag(QorNepDiag::NullEdge);
+    const QorNepVertex* corners[4] = {o1->GetStartVertex(), o1->GetEndVertex(), o2->GetStartVertex(),
+                                      o2->GetEndVertex()};
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b)
+        if (corners[a] == corners[b]) return SetDiag(QorNepDiag::Failed);
+  }
+
   // Short ring: the strip of quadrangles through an edge must not close on
   // itself within three quadrangles.
   for (int i = 1; i <= m; ++i) {

@@ -16,7 +16,9 @@
 #include "QorTavLevelTables.h"
 #include "QorTavVertexNormals.h"
 
+#include <cmath>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -214,6 +216,41 @@ int QorTavLevelNEvaluatorImpl::EvalPointsOfFace(QorNepFace* iFace, double* oPoin
   }
 }
 
+// Where the grid folds onto itself (coincident neighbours) the rules give no
+// direction and the normal stays undefined (not of unit length); it takes
+// the normal of the nearest point where one is defined, nearest by grid
+// steps, so that every point of a successful grid has a unit normal. False
+// when no point of the grid has one.
+bool FillUndefinedNormals(QorMathVector* ioNormals, int iSide) {
+  const int count = iSide * iSide;
+  auto defined = [](const QorMathVector& iNormal) { return std::fabs(iNormal.Norm() - 1.0) < 1e-6; };
+  std::vector<int> queue;
+  std::vector<char> known(static_cast<std::size_t>(count), 0);
+  for (int k = 0; k < count; ++k)
+    if (defined(ioNormals[k])) {
+      known[static_cast<std::size_t>(k)] = 1;
+      queue.push_back(k);
+    }
+  if (queue.empty()) return false;
+  if (static_cast<int>(queue.size()) == count) return true;
+  // Breadth first from every defined point at once: each undefined point is
+  // reached first from one of the defined points nearest to it.
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    const int k = queue[i];
+    const int u = k / iSide, v = k % iSide;
+    const int next[4][2] = {{u + 1, v}, {u - 1, v}, {u, v + 1}, {u, v - 1}};
+    for (const auto& uv : next) {
+      if (uv[0] < 0 || uv[0] >= iSide || uv[1] < 0 || uv[1] >= iSide) continue;
+      const int j = uv[0] * iSide + uv[1];
+      if (known[static_cast<std::size_t>(j)]) continue;
+      known[static_cast<std::size_t>(j)] = 1;
+      ioNormals[j] = ioNormals[k];
+      queue.push_back(j);
+    }
+  }
+  return true;
+}
+
 int QorTavLevelNEvaluatorImpl::EvalPointsAndNormalsOfFace(QorNepFace* iFace, QorMathPoint* oPoints,
                                                           QorMathVector* oNormals, int iNbPoints, int iLevel,
                                                           int iDaughter) {
@@ -249,6 +286,10 @@ int QorTavLevelNEvaluatorImpl::EvalPointsAndNormalsOfFace(QorNepFace* iFace, Qor
 
     auto at = [&](int iU, int iV) -> const QorMathPoint& { return oPoints[iU * s + iV]; };
     auto normalAt = [&](int iU, int iV) -> QorMathVector& { return oNormals[iU * s + iV]; };
+    // Every normal starts undefined, so that one no rule writes (a corner
+    // whose vertex has no normal rule) is filled in below like a degenerate
+    // one, never left as the caller's value.
+    for (int k = 0; k < iNbPoints; ++k) oNormals[k] = QorMathVector();
 
     // Normals at the face's vertices.
     static const int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -385,7 +426,7 @@ int QorTavLevelNEvaluatorImpl::EvalPointsAndNormalsOfFace(QorNepFace* iFace, Qor
         normalAt(u, v) = normal;
       }
     }
-    return kSuccess;
+    return FillUndefinedNormals(oNormals, s) ? kSuccess : kInvalid;
   } catch (...) {
     // Memory ran out: nothing escapes the library.
     return -666;

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <unordered_map>
 
 namespace {
 
@@ -149,6 +150,7 @@ QorNepDiag QorTavExtrudeNFacesOperatorRv5::ExtrudeGroup(QorTavExtrudeFacesParame
   // Nothing is changed in the mesh until the directions are known: a group
   // that cannot be extruded is refused whole.
   QorNepDiag diag = CollectCorners(iParameter, corners);
+  if (diag == QorNepDiag::Success) diag = CheckGroupBorder(corners);
   if (diag == QorNepDiag::Success) diag = ChooseLength(iParameter, corners);
   if (diag == QorNepDiag::Success) diag = ComputeDirections(corners);
   if (diag == QorNepDiag::Success) diag = CreateLateralEdges(corners);
@@ -234,6 +236,22 @@ QorNepDiag QorTavExtrudeNFacesOperatorRv5::CollectCorners(QorTavExtrudeFacesPara
     ioCorners._Normals[k - 1] = -TestNormal(face, invert);
   }
   ioCorners._NbCorners = nbCorners;
+  return QorNepDiag::Success;
+}
+
+// The side walls rise along the group's border, one wall per border edge,
+// the walls of one vertex joined by its lateral edge. Where the border
+// passes through a vertex twice (the group touching itself at a corner) two
+// pairs of walls would share that one lateral edge, three or four faces on
+// it: such a group is refused before anything is made.
+QorNepDiag QorTavExtrudeNFacesOperatorRv5::CheckGroupBorder(const QorTavExtrudeGroupCorners& iCorners) {
+  std::unordered_map<const QorNepVertex*, int> borderEdges;
+  for (int j = 0; j < iCorners._NbCorners; ++j) {
+    const QorTavExtrudeGroupCorner& corner = iCorners._Corners[j];
+    if (iCorners._Corners[corner._FirstWithEdge]._NbWithEdge != 1) continue;
+    if (++borderEdges[corner._Vertex] > 2 || ++borderEdges[corner._End] > 2)
+      return QorNepDiag::IncompatibleTopology;
+  }
   return QorNepDiag::Success;
 }
 

@@ -63,6 +63,7 @@ private:
   // Builds the cells of the group held in _CurrentGroup; the stages follow.
   QorNepDiag ExtrudeGroup(QorTavExtrudeFacesParameter* iParameter);
   QorNepDiag CollectCorners(QorTavExtrudeFacesParameter* iParameter, QorTavExtrudeGroupCorners& ioCorners);
+  QorNepDiag CheckGroupBorder(const QorTavExtrudeGroupCorners& iCorners);
   QorNepDiag ChooseLength(QorTavExtrudeFacesParameter* iParameter, QorTavExtrudeGroupCorners& ioCorners);
   QorNepDiag ComputeDirections(QorTavExtrudeGroupCorners& ioCorners);
   QorNepDiag CreateLateralEdges(QorTavExtrudeGroupCorners& ioCorners);

@@ -61,18 +61,28 @@ bool EdgeEndsPass(const QorNepEdge* iEdge) {
 
 // False when two faces share the edge and the next edge round the first of
 // them: they meet at an inner vertex of valence 2.
+// Whether iOther joins the same two faces as an edge between iFirst and
+// iSecond.
+bool JoinsSameFaces(const QorNepEdge* iOther, const QorNepFace* iFirst, const QorNepFace* iSecond) {
+  const QorNepFace* a = iOther->GetFirstFace();
+  const QorNepFace* b = iOther->GetSecondFace();
+  return (a == iFirst && b == iSecond) || (a == iSecond && b == iFirst);
+}
+
 bool InnerEdgePasses(const QorNepEdge* iEdge, unsigned char iTolerateNulls) {
   if (!iEdge) return false;
   const QorNepFace* second = iEdge->GetSecondFace();
   if (!second) return true;
   const QorNepFace* first = iEdge->GetFirstFace();
   if (!first) return iTolerateNulls != 0;
+  // The edge after it and the edge before it round its first face: the
+  // first face runs an edge into one end and out of the other, and the
+  // two faces of an inner vertex of valence two may have either one as the
+  // first face of each of its edges, so both ends are looked at.
   const QorNepEdge* next = first->GetNextEdge(iEdge);
-  if (!next) return false;
-  const QorNepFace* nextFirst = next->GetFirstFace();
-  if (!nextFirst) return false;
-  const QorNepFace* nextSecond = next->GetSecondFace();
-  return !((nextFirst == first && nextSecond == second) || (nextFirst == second && nextSecond == first));
+  const QorNepEdge* previous = first->GetPreviousEdge(iEdge);
+  if (!next || !previous || !next->GetFirstFace() || !previous->GetFirstFace()) return false;
+  return !JoinsSameFaces(next, first, second) && !JoinsSameFaces(previous, first, second);
 }
 
 // Whether every face of iSeeds lies in one edge-connected set. The seeds
@@ -263,12 +273,12 @@ QorNepDiag CheckWholeMesh(const QorNepMesh& iMesh, const QorListPtrQorNepVertex&
       if (iTolerateNulls) continue;
       return QorNepDiag::NullFace;
     }
+    // Both ends of the edge (see InnerEdgePasses).
     const QorNepEdge* next = first->GetNextEdge(edge);
-    if (!next) return QorNepDiag::NullEdge;
-    const QorNepFace* nextFirst = next->GetFirstFace();
-    if (!nextFirst) return QorNepDiag::NullFace;
-    const QorNepFace* nextSecond = next->GetSecondFace();
-    if ((nextFirst == first && nextSecond == second) || (nextFirst == second && nextSecond == first))
+    const QorNepEdge* previous = first->GetPreviousEdge(edge);
+    if (!next || !previous) return QorNepDiag::NullEdge;
+    if (!next->GetFirstFace() || !previous->GetFirstFace()) return QorNepDiag::NullFace;
+    if (JoinsSameFaces(next, first, second) || JoinsSameFaces(previous, first, second))
       return QorNepDiag::InternalValenceTwo;
   }
 

@@ -294,6 +294,10 @@ QorNepDiag QorTavExtractGridOperator::CheckListIsGrid() const {
   const int nbU = _DeepnessMinusU + 1 + _DeepnessPlusU;
   const int nbV = _DeepnessMinusV + 1 + _DeepnessPlusV;
   if (_GridFaces.Size() != nbU * nbV) return QorNepDiag::Failed;
+  // The walks down to the corner and back along the rows must come back
+  // through the seed: on a mesh whose strips close up on themselves in few
+  // faces they can land on other faces.
+  if (_GridFaces[nbU * _DeepnessMinusV + _DeepnessMinusU + 1] != _SeedFace) return QorNepDiag::Failed;
   QorNepHashTable seen(2 * _GridFaces.Size() + 1);
   for (int j = 0; j < nbV; ++j)
     for (int i = 0; i < nbU; ++i) {

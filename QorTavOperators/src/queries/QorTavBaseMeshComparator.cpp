@@ -273,6 +273,10 @@ QorTavBaseMeshComparator::ComparatorResult QorTavBaseMeshComparator::MapCells() 
           if (!start || !otherStart) return NotMatched;
           if (_VertexMap.Insert(start, otherStart) < 0) return NotMatched;
         }
+        // One partner per face: faces lying on top of one another (their
+        // centres and corners at the same places) pair one to one, in
+        // order, instead of the first taking them all.
+        break;
       }
     }
   }

@@ -239,7 +239,11 @@ QorNepDiag QorNepMeshImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, dou
     if (!a || !b || !c || !d) return Fail(QorNepDiag::NullVertex);
     if ((a == c && a != d) || (b == d && b != c)) return Fail(QorNepDiag::IncompatibleTopology);
 
-    // Refuse before changing anything.
+    // Refuse before changing anything: each vertex merge below must pass the
+    // tests MergeVertices makes. The other edge's own face is tested too: it
+    // keeps its other corners, so one of them being a kept end would have it
+    // pass through that end twice (and the merge would fail half-way, after
+    // the other edge is gone).
     auto mergeable = [&](QorNepVertex* iKeep, QorNepVertex* iGone) {
       if (iKeep == iGone) return true;
       for (int i = 1; i <= iGone->_Edges.Size(); ++i) {
@@ -249,7 +253,7 @@ QorNepDiag QorNepMeshImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, dou
       std::vector<QorNepFace*> faces;
       CollectFaces(iGone, faces);
       for (QorNepFace* face : faces)
-        if (face != iOther->_Faces[0] && face->GetVertexIndex(iKeep)) return false;
+        if (face->GetVertexIndex(iKeep)) return false;
       return true;
     };
     if (!mergeable(a, d) || !mergeable(b, c)) return Fail(QorNepDiag::IncompatibleTopology);

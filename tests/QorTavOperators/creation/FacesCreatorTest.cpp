@@ -415,6 +415,54 @@ TEST(FacesCreatorLoops, AClosedLoopFillsAHoleAndAnOpenOneIsRefused) {
   for (int side = 1; side <= 4; ++side) EXPECT_NE(nullptr, loop[side]->GetSecondFace());
 }
 
+TEST(FacesCreatorLoops, ALoopListedAlongItsNeighboursStillRunsAgainstThem) {
+  // The same hole, its edges listed the other way round: the new face must
+  // still run each edge against the face beside it, as the removed face did.
+  MeshPtr mesh = qortest::MakeGrid(3, 3);
+  ASSERT_TRUE(mesh);
+  QorNepFace* middle = qortest::Faces(mesh.get())[4];
+  std::vector<QorNepVertex*> corners;
+  QorListPtrQorNepEdge reversed;
+  for (int side = 4; side >= 1; --side) reversed.Append(middle->GetEdge(side));
+  for (int k = 1; k <= 4; ++k) corners.push_back(middle->GetVertex(k));
+  ASSERT_EQ(QorNepDiag::Success, mesh->RemoveFace(middle));
+  OperatorPtr creator(QorTavCreateFacesCreatorOperator(mesh.get(), nullptr));
+  ASSERT_TRUE(creator);
+  EXPECT_EQ(QorNepDiag::Success, creator->SetAddFace(reversed));
+  EXPECT_EQ(QorNepDiag::Success, creator->Run());
+  const int euler = 1;
+  EXPECT_EQ("", qortest::CheckMesh(mesh.get(), &euler));
+  EXPECT_EQ("", OrientationFault(mesh.get()));
+  // The face turns as the removed one did (from some corner).
+  QorNepFace* rebuilt = qortest::Faces(mesh.get()).back();
+  ASSERT_EQ(4, rebuilt->GetNbEdges());
+  const int start = rebuilt->GetVertexIndex(corners[0]);
+  ASSERT_GE(start, 1);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(corners[static_cast<std::size_t>(k)], rebuilt->GetVertex((start - 1 + k) % 4 + 1));
+}
+
+TEST(FacesCreatorLoops, ALoopThatItsFacesRunBothWaysIsRefused) {
+  // Two quads touching at P only, the second turned the other way round, and
+  // a free edge from b1 back to a3: the loop a3 -> P -> b1 runs the first
+  // quad's side along it and the second's against it, so no face on it keeps
+  // one orientation.
+  MeshPtr mesh = qortest::BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 1, 0}, {-1, 2, 0}, {0, 2, 0}},
+                                    {{2, 1, 0, 3}, {3, 4, 5, 6}});
+  ASSERT_TRUE(mesh);
+  std::vector<QorNepVertex*> v = qortest::Vertices(mesh.get());
+  QorNepEdge* closing = mesh->CreateEdge(v[4], v[2]);
+  ASSERT_NE(nullptr, closing);
+  QorListPtrQorNepEdge loop;
+  loop.Append(mesh->GetEdge(v[2], v[3]));
+  loop.Append(mesh->GetEdge(v[3], v[4]));
+  loop.Append(closing);
+  OperatorPtr creator(QorTavCreateFacesCreatorOperator(mesh.get(), nullptr));
+  ASSERT_TRUE(creator);
+  EXPECT_EQ(QorNepDiag::IncompatibleTopology, creator->SetAddFace(loop));
+  EXPECT_EQ(2, mesh->GetNbFaces());
+  EXPECT_EQ(nullptr, closing->GetFirstFace());
+}
+
 // ---------------------------------------------------------------------------
 // Factory and references
 

@@ -432,6 +432,22 @@ TEST(NGonEdition, SplitEdgeRatiosOutsideTheOpenIntervalSplitAtTheMiddle) {
   }
 }
 
+TEST(NGonEdition, SplitEdgeRatiosThatLeaveAHalfOfNoLengthAreRefused) {
+  // The unit edge split a hair from an end: the half would be shorter than
+  // the default resolution (1e-6), an edge of no length.
+  for (double ratio : {1e-7, 1.0 - 1e-7, 5e-7}) {
+    SCOPED_TRACE(ratio);
+    Bench b(MakeGrid(2, 1));
+    const MeshSnapshot before = TakeSnapshot(b._Mesh.get());
+    TraceCapture traces;
+    EXPECT_EQ(QorNepDiag::DegenerateGeometry, b._Edition->SplitEdge(b.E(1, 4), ratio));
+    EXPECT_TRUE(before == TakeSnapshot(b._Mesh.get()));
+  }
+  // A half just above it is made.
+  Bench b(MakeGrid(2, 1));
+  EXPECT_EQ(QorNepDiag::Success, b._Edition->SplitEdge(b.E(1, 4), 2e-6));
+}
+
 TEST(NGonEdition, SplitEdgeKeepsTheCreaseOfEveryKindOnBothHalves) {
   struct Case {
     short _Sharpness;
@@ -957,6 +973,40 @@ TEST(NGonEdition, OnlyCornersThatFormOneCyclicRunAreMerged) {
     const int euler = 1;
     EXPECT_EQ("", CheckMesh(b._Mesh.get(), &euler));
     EXPECT_EQ(16 - static_cast<int>(c._Corners.size()) + 1, b._Mesh->GetNbVertices());
+  }
+}
+
+TEST(NGonEdition, MergingOntoAKeptCornerEitherSucceedsSoundOrChangesNothing) {
+  // Every run of two or three consecutive corners of every face of a 3 x 3
+  // grid and of a cube, onto each of its corners in turn. Merged onto a kept
+  // vertex, a face round the merge may be rebuilt on an edge of the kept
+  // vertex whose other faces are rebuilt too: the merge must come out sound,
+  // or be refused with the mesh as it was.
+  for (int shape = 0; shape < 2; ++shape) {
+    const int nbFaces = shape == 0 ? 9 : 6;
+    for (int f = 0; f < nbFaces; ++f)
+      for (int count = 2; count <= 3; ++count)
+        for (int first = 1; first <= 4; ++first)
+          for (int keep = 0; keep < count; ++keep) {
+            SCOPED_TRACE(std::string(shape == 0 ? "grid" : "cube") + " face " + std::to_string(f) + ", " +
+                         std::to_string(count) + " corners from " + std::to_string(first) + ", keep " +
+                         std::to_string(keep));
+            Bench b(shape == 0 ? MakeGrid(3, 3) : MakeCube());
+            QorNepFace* face = b.F(f);
+            QorListPtrQorNepVertex vertices;
+            for (int k = 0; k < count; ++k) vertices.Append(face->GetVertex((first - 1 + k) % 4 + 1));
+            const MeshSnapshot before = TakeSnapshot(b._Mesh.get());
+            TraceCapture traces;
+            const QorNepDiag diag = b._Edition->MergeVertices(vertices, vertices[keep + 1]);
+            if (diag != QorNepDiag::Success) {
+              EXPECT_TRUE(before == TakeSnapshot(b._Mesh.get())) << ToString(diag);
+              continue;
+            }
+            // At least count - 1 vertices go (more where a face folds away
+            // with its far corner); the faces keep one orientation.
+            EXPECT_GE(static_cast<int>(before._Vertices.size()) - count + 1, b._Mesh->GetNbVertices());
+            EXPECT_EQ("", CheckMesh(b._Mesh.get()));
+          }
   }
 }
 

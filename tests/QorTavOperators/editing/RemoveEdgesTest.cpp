@@ -143,7 +143,7 @@ TEST(RemoveEdges, EmptyListSucceedsWithoutChange) {
 // 30 for the faces beside the chain), CheckEdges the same with the chain's
 // own code stored.
 TEST(RemoveEdges, InvalidChainsAreRefusedWithTheMeshUnchanged) {
-  enum class Shape { Grid42, Band3, Fan5, Triangle, CubeCreases, Turn, Border };
+  enum class Shape { Grid42, Band3, Fan5, Triangle, CubeCreases, Turn, Border, FarSidesMeet };
   struct Case {
     const char* _What;
     Shape _Shape;
@@ -175,6 +175,11 @@ TEST(RemoveEdges, InvalidChainsAreRefusedWithTheMeshUnchanged) {
        QorNepDiag::IncompatibleTopology,
        QorNepDiag::Failed},
       {"a border edge", Shape::Border, {{1, 0, 0}, {2, 0, 0}}, QorNepDiag::NullInputFace, QorNepDiag::NullInputFace},
+      {"two faces whose far sides meet at a vertex",
+       Shape::FarSidesMeet,
+       {{0, 0, 0}, {1, 0, 0}},
+       QorNepDiag::IncompatibleTopology,
+       QorNepDiag::Failed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c._What);
@@ -237,6 +242,12 @@ TEST(RemoveEdges, InvalidChainsAreRefusedWithTheMeshUnchanged) {
         break;
       case Shape::Border:
         mesh = MakeGrid(3, 2);
+        break;
+      case Shape::FarSidesMeet:
+        // [S, T, X, Y] and [T, S, X, W] on the edge S-T from border to
+        // border: their far sides X-Y and X-W meet at X, so the quadrangle
+        // that would replace them passes through X twice.
+        mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 1, 1}}, {{0, 1, 2, 3}, {1, 0, 2, 4}});
         break;
     }
     if (!c._Chain.empty()) chain = EdgesAlong(mesh.get(), c._Chain);

@@ -12,6 +12,7 @@
 #include "QorTestEditors.h"
 #include "QorTestLocalEdits.h"
 #include "QorTestMeshes.h"
+#include "QorTestSnapshot.h"
 #include "QorTestTraces.h"
 
 #include <gtest/gtest.h>
@@ -397,4 +398,50 @@ TEST(SplitEdges, SlitInAMeshOfTrianglesQuadsAndAPentagon) {
     EXPECT_TRUE(VertexNear(mesh.get(), expected, 1e-12)) << neighbour;
   }
   EXPECT_TRUE(VertexNear(mesh.get(), points[10]) && VertexNear(mesh.get(), points[5]));
+}
+
+// A strip folded over the cut edge A-B: at A the face F = [B, C, A, D] lies
+// on the side of [B, A, C, G], at B on the side of [A, B, D, E]. The runs of
+// the two sides both take F, each at another corner; rebuilding F on one
+// side's copies of both corners would leave the other side nothing to
+// change. Refused before anything changes.
+TEST(SplitEdges, FaceOnBothSidesOfTheCutIsRefused) {
+  const std::vector<Point> points = {{0.0, -0.467, 0},   {0.404, -0.233, 0}, {0.404, 0.233, 0}, {0.033, 0.419, 0},
+                                     {0.0, -0.634, 0},   {0.549, 0.317, 0},  {0.042, 0.581, 0}, {0.693, 0.233, 0},
+                                     {1.098, 0.634, 0},  {1.098, 0.467, 0}};
+  MeshPtr mesh = BuildMesh(points, {{5, 6, 3, 2}, {4, 3, 1, 0}, {3, 5, 2, 1}, {5, 3, 6, 7}, {8, 5, 7, 9}});
+  ASSERT_TRUE(mesh);
+  EditorPtr editor = MakeEditor(mesh.get());
+  const MeshSnapshot before = TakeSnapshot(mesh.get());
+  EXPECT_EQ(QorNepDiag::InvalidCount, Split(mesh.get(), EdgesAlong(mesh.get(), {points[3], points[5]}), true, editor.get()));
+  EXPECT_TRUE(before == TakeSnapshot(mesh.get()));
+}
+
+// A fan of 17 triangles round an inner vertex O, cut along one spoke from
+// the rim to O: O stays shared and gains the second lip's copy of the spoke,
+// 18 edges, which the mesh check refuses. Refused before anything changes;
+// with 16 triangles the cut is made and the mesh passes the check.
+TEST(SplitEdges, InnerChainEndAtTheValenceLimitIsRefused) {
+  for (int n : {16, 17}) {
+    std::vector<Point> points = {{0, 0, 0}};
+    std::vector<std::vector<int>> faces;
+    for (int k = 0; k < n; ++k) {
+      const double angle = 2.0 * M_PI * k / n;
+      points.push_back({std::cos(angle), std::sin(angle), 0});
+      faces.push_back({0, 1 + k, 1 + (k + 1) % n});
+    }
+    MeshPtr mesh = BuildMesh(points, faces);
+    ASSERT_TRUE(mesh);
+    EditorPtr editor = MakeEditor(mesh.get());
+    const MeshSnapshot before = TakeSnapshot(mesh.get());
+    const QorNepDiag diag = Split(mesh.get(), EdgesAlong(mesh.get(), {points[1], points[0]}), true, editor.get());
+    if (n == 17) {
+      EXPECT_EQ(QorNepDiag::ValenceTooHigh, diag);
+      EXPECT_TRUE(before == TakeSnapshot(mesh.get()));
+    } else {
+      ASSERT_EQ(QorNepDiag::Success, diag);
+      EXPECT_EQ(QorNepDiag::Success, editor->CheckCurrentMesh(0));
+      EXPECT_EQ(17, VertexNear(mesh.get(), points[0])->GetNbEdges());
+    }
+  }
 }

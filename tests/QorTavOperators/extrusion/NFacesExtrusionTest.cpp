@@ -27,6 +27,7 @@
 #include "QorTavTriFaceJournalItem.h"
 #include "QorTestEditors.h"
 #include "QorTestMeshes.h"
+#include "QorTestSnapshot.h"
 #include "QorTestTraces.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,27 @@ TEST(NFacesExtrusion, FlatGroupsOfAGrid) {
       EXPECT_NEAR(-1.0, NormalFace(face).Z(), kEps);
       for (int k = 1; k <= face->GetNbEdges(); ++k) EXPECT_NEAR(1.0, Position(face->GetVertex(k)).Z(), kEps);
     }
+  }
+}
+
+TEST(NFacesExtrusion, AGroupWhoseBorderPassesTwiceThroughAVertexIsRefusedWhole) {
+  // In a 4 x 4 grid, faces (1, 1) and (2, 2) touch at the inner vertex
+  // (2, 2) only, and a path of faces round the other side joins them into
+  // one group. The group's border passes through that vertex twice: the
+  // walls of both passes would share its one lateral edge. Refused before
+  // anything is made, open or closed.
+  for (unsigned char close : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(close));
+    MeshPtr grid = MakeGrid(4, 4);
+    const MeshSnapshot before = TakeSnapshot(grid.get());
+    std::vector<QorNepFace*> group;
+    for (const auto& ij : std::vector<std::pair<int, int>>{{1, 1}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {2, 2}})
+      group.push_back(GridFace(grid.get(), 4, ij.first, ij.second));
+    Options options;
+    options.close = close;
+    const Outcome out = Extrude(grid.get(), group, options);
+    EXPECT_EQ(QorNepDiag::IncompatibleTopology, out.diag);
+    EXPECT_TRUE(before == TakeSnapshot(grid.get()));
   }
 }
 

@@ -1174,3 +1174,28 @@ TEST(MeshTopoModif, AddFacesPassesOnTheRefusalOfAFaceAndUndoesNothing) {
   EXPECT_EQ(4, inner->GetNbEdges());
   EXPECT_EQ(4, inner->GetNbVertices());
 }
+
+TEST(MeshTopoModifCheck, AnInnerVertexOfValenceTwoIsFoundWhicheverFacesComeFirst) {
+  // The pair of quads [A, B, C, D] and [C, B, A, E] around B, with the first
+  // face of each of B's two edges chosen either way round: the first face
+  // runs one of them into B and the other out of it.
+  for (int swaps = 0; swaps < 4; ++swaps) {
+    SCOPED_TRACE(swaps);
+    std::vector<Point> points;
+    std::vector<std::vector<int>> faces;
+    AddValenceTwoPair(points, faces);
+    MeshPtr mesh = BuildMesh(points, faces);
+    ASSERT_TRUE(mesh);
+    const std::vector<QorNepVertex*> v = Vertices(mesh.get());
+    if (swaps & 1) {
+      ASSERT_EQ(QorNepDiag::Success, mesh->SwapEdgeFaces(mesh->GetEdge(v[0], v[1])));
+    }
+    if (swaps & 2) {
+      ASSERT_EQ(QorNepDiag::Success, mesh->SwapEdgeFaces(mesh->GetEdge(v[1], v[2])));
+    }
+    ASSERT_EQ(QorNepDiag::Success, mesh->Verification());
+    EditorPtr editor = MakeEditor(mesh.get());
+    TraceCapture traces;
+    EXPECT_EQ(QorNepDiag::InternalValenceTwo, editor->CheckCurrentMesh(0));
+  }
+}

@@ -10,6 +10,7 @@
 #include "QorNepFace.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorNepZKOIO.h"
 #include "QorTavElementaryGrid.h"
 #include "QorTavExtractGridOperator.h"
 #include "QorTestBands.h"
@@ -275,3 +276,105 @@ TEST(ExtractGrid, ElementaryGridOwnsItsArrays) {
 }
 
 }  // namespace
+
+// A small closed mesh whose strips of quads close up on themselves after a
+// face or two (18 vertices, 40 edges, 18 faces), as random edits left it:
+// from every seed the walks give a rectangle of distinct neighbouring quads
+// that lies beside the seed and does not hold it. No grid is handed out.
+const char kShortStrips[] = R"zko(ZKO 1
+maxtag 50
+frame global
+vertices 18
+v 6 1.7782256766569313 -3.2942127403556389 1.7349677114185715 0
+v 7 4.324097354415529 -4.2660566972308818 1.8643914177787866 0
+v 9 11.311456788834167 0.13922679393033771 1.8894329676814334 0
+v 10 10.123784198857301 4.6775670107851521 1.6383554423246822 0
+v 11 5.8806647359263051 6.2973069389105563 1.4226492650576568 0
+v 12 1.06766023465691 4.0496248959279084 1.3686721890357256 0
+v 13 -1.4958365438700258 -0.74881746128602134 1.5080432533352925 0
+v 14 -0.30816395389316209 -5.2871576781408365 1.7591207786920438 0
+v 15 3.934955509037835 -6.9068976062662406 1.9748269559590692 0
+v 16 8.7479600103072297 -4.6592155632835937 2.0288040319810001 0
+v 27 19.234907353343736 4.6775670107851521 1.6383554423246822 0
+v 28 20.422579943320599 0.13922679393033771 1.8894329676814334 0
+v 32 14.991787890412738 6.2973069389105563 1.4226492650576568 0
+v 35 10.178783389143344 4.0496248959279084 1.3686721890357256 0
+v 38 7.6152866106164074 -0.74881746128602134 1.5080432533352925 0
+v 41 8.8029592005932713 -5.2871576781408365 1.7591207786920438 0
+v 44 13.046078663524268 -6.9068976062662406 1.9748269559590692 0
+v 47 17.859083164793663 -4.6592155632835937 2.0288040319810001 0
+edges 40
+e 2 1 0 1 1
+e 1 2 0 1 2
+e 2 1 0 1 3
+e 1 2 0 1 4
+e 2 1 0 1 5
+e 1 2 0 1 6
+e 2 1 0 1 7
+e 1 2 0 1 8
+e 4 3 0 1 1
+e 5 4 0 1 2
+e 6 5 0 1 3
+e 7 6 0 1 4
+e 8 7 0 1 5
+e 9 8 0 1 6
+e 10 9 0 1 7
+e 3 10 0 1 8
+e 3 2 0 1 1
+e 1 4 0 1 1
+e 2 5 0 1 2
+e 1 6 0 1 3
+e 2 7 0 1 4
+e 1 8 0 1 5
+e 2 9 0 1 6
+e 1 10 0 1 7
+e 2 11 0 1 10
+e 11 12 0 1 10
+e 12 1 0 1 10
+e 1 13 0 1 11
+e 13 11 0 1 11
+e 2 14 0 1 12
+e 14 13 0 1 12
+e 1 15 0 1 13
+e 15 14 0 1 13
+e 2 16 0 1 14
+e 16 15 0 1 14
+e 1 17 0 1 15
+e 17 16 0 1 15
+e 2 18 0 1 16
+e 18 17 0 1 16
+e 12 18 0 1 17
+faces 18
+f 17 4 18 9 17 1
+f 18 4 19 10 18 2
+f 19 4 20 11 19 3
+f 20 4 21 12 20 4
+f 21 4 22 13 21 5
+f 22 4 23 14 22 6
+f 23 4 24 15 23 7
+f 24 4 17 16 24 8
+f 25 8 16 9 10 11 12 13 14 15
+f 30 4 25 26 27 5
+f 33 4 28 29 25 6
+f 36 4 30 31 28 7
+f 39 4 32 33 30 8
+f 42 4 34 35 32 1
+f 45 4 36 37 34 2
+f 48 4 38 39 36 3
+f 49 4 27 40 38 4
+f 50 8 40 26 29 31 33 35 37 39
+details 0
+cuts 0
+end
+)zko";
+
+TEST(ExtractGrid, RectangleWithoutTheSeedIsNoGrid) {
+  QorNepMesh* read = nullptr;
+  ASSERT_EQ(QorNepDiag::Success, QorNepZKOIO::UnStreamText(kShortStrips, sizeof(kShortStrips) - 1, read));
+  MeshPtr mesh(read);
+  for (QorNepFace* seed : qortest::Faces(mesh.get())) {
+    const Extracted extracted = Extract(seed);
+    EXPECT_EQ(QorNepDiag::Failed, extracted._Diag) << "seed " << seed->GetTag();
+    EXPECT_TRUE(extracted._Faces.empty());
+  }
+}

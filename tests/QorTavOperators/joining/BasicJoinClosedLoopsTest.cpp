@@ -4,6 +4,7 @@
 // holes of a plate; a cap that fits a hole.
 #include "BasicJoinTestSupport.h"
 #include "QorNepAttributes.h"
+#include "QorNepZKOIO.h"
 #include "QorTestTraces.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +345,123 @@ TEST(BasicJoinClosedLoops, AMiddleRowInEveryHole) {
   EXPECT_EQ(before._F + 2 * (k + 1), after._F);
   ExpectSound(a.get(), 0);
   EXPECT_EQ(8 + 6, CountBorderEdges(a.get()));
+}
+
+// A band of twelve faces (20 vertices, 32 edges: one piece with a border
+// loop of 7 edges and one of 9), as a run of random edits left it: the two
+// loops lie so that the nearest pair of their edges runs the same way. In
+// one mesh the forced merge would turn the piece over to bring them against
+// each other, which turns the other loop too; merged anyway, the edge would
+// be run twice in one direction. The join is refused and the mesh stays
+// sound.
+const char kBandOfTwoLoops[] = R"(ZKO 1
+maxtag 32
+frame global
+vertices 20
+v 1 0.76305194596035342 -0.0015471556937009798 0 0
+v 2 0.62642870387591987 0.36933895354691876 0.011175367363534925 0
+v 3 0.23863365547707716 0.56473237224946815 0.028907749050637248 0
+v 4 -0.31220246995284295 0.34536406340058234 0.045987930445932079 0
+v 5 -0.19104544526386291 -0.19275983280664138 0.0326640313630438 0
+v 6 0.24980559845973904 -0.83582513281843429 0.0056376925200811445 0
+v 7 0.7185971191721634 -0.46707902321633721 -0.0059281734136189326 0
+v 8 0.88610308742363864 -0.055077141510870377 0.56745147669052998 0
+v 9 0.66954077344931284 0.53281663712194294 0.58516561799501332 0
+v 10 0.054844534743909268 0.84253590775254128 0.61327332171984228 0
+v 11 -0.81828908530321076 0.49481389609372062 0.64034721888135404 0
+v 12 -0.62624236455071358 -0.35816949377120411 0.61922742716416246 0
+v 13 0.072553248041894891 -1.3774961272372921 0.5763878166499492 0
+v 14 0.81563747696309463 -0.79299447476509421 0.55805469373832195 0
+v 22 0.81431032690127247 -0.86816735135726464 0.55687797240259762 0
+v 23 0.19812408206880572 0.0020983948044306366 0.59418725645465154 0
+v 24 -0.022846342128825303 0.075378969347460634 0.60367046116521439 0
+v 25 0.014962655196727681 -0.056483516653734078 0.60010099375575621 0
+v 26 -0.0015842169468942568 -0.066645112822126928 0.60055579732095254 0
+v 27 0.042208155268095071 -0.36674301069530152 0.59401704590527893 0
+edges 32
+e 1 2 999 1 1
+e 2 3 999 1 2
+e 3 4 0 1 3
+e 4 5 0 1 4
+e 5 6 0 1 5
+e 6 7 100 0 6
+e 7 1 0 1 7
+e 9 8 999 1 1
+e 10 9 999 1 2
+e 11 10 0 1 3
+e 12 11 0 1 4
+e 13 12 0 1 5
+e 14 13 100 0 6
+e 8 14 0 1 7
+e 8 1 100 0 1
+e 2 9 100 1 1
+e 3 10 100 0 2
+e 4 11 999 1 3
+e 5 12 0 1 4
+e 6 13 0 1 5
+e 7 14 0 1 6
+e 13 15 0 1 8
+e 16 12 0 1 8
+e 17 11 0 1 9
+e 18 10 100 0 10
+e 19 9 100 1 11
+e 20 8 100 0 12
+e 15 16 0 1 8
+e 16 17 0 1 9
+e 17 18 0 1 10
+e 18 19 0 1 11
+e 19 20 0 1 12
+faces 12
+f 15 4 15 1 16 8
+f 16 4 16 2 17 9
+f 17 4 17 3 18 10
+f 18 4 18 4 19 11
+f 19 4 19 5 20 12
+f 20 4 20 6 21 13
+f 21 4 21 7 15 14
+f 28 4 12 22 28 23
+f 29 4 11 23 29 24
+f 30 4 10 24 30 25
+f 31 4 9 25 31 26
+f 32 4 8 26 32 27
+details 0
+cuts 0
+end
+)";
+
+TEST(BasicJoinClosedLoops, LoopsOfOnePieceFacingTheSameWayAreNotForcedTogether) {
+  QorNepMesh* read = nullptr;
+  ASSERT_EQ(QorNepDiag::Success, QorNepZKOIO::UnStreamText(kBandOfTwoLoops, sizeof(kBandOfTwoLoops) - 1, read));
+  MeshPtr mesh(read);
+  std::vector<std::vector<QorNepEdge*>> loops;
+  for (QorNepEdge* edge : Edges(mesh.get())) {
+    if (edge->GetSecondFace()) continue;
+    bool known = false;
+    for (const std::vector<QorNepEdge*>& loop : loops) known = known || std::count(loop.begin(), loop.end(), edge);
+    if (known) continue;
+    std::vector<QorNepEdge*> loop{edge};
+    QorNepVertex* at = edge->GetEndVertex();
+    for (QorNepEdge* current = edge;;) {
+      QorNepEdge* next = nullptr;
+      for (QorNepEdge* e : Edges(mesh.get()))
+        if (e != current && !e->GetSecondFace() && (e->GetStartVertex() == at || e->GetEndVertex() == at)) next = e;
+      if (!next || next == edge) break;
+      loop.push_back(next);
+      at = next->GetOtherVertex(at);
+      current = next;
+    }
+    loops.push_back(loop);
+  }
+  ASSERT_EQ(2u, loops.size());
+  QorListPtrQorNepEdge loop1, loop2;
+  for (QorNepEdge* e : loops[0]) loop1.Append(e);
+  for (QorNepEdge* e : loops[1]) loop2.Append(e);
+  QorTavBasicJoinMeshesOperator join;
+  TraceCapture traces;
+  ASSERT_EQ(QorNepDiag::Success, join.SetBoundaries(mesh.get(), loop1, loop2));
+  EXPECT_EQ(QorNepDiag::IncompatibleTopology, join.Run());
+  EXPECT_EQ(QorNepDiag::Success, mesh->Verification());
+  EXPECT_TRUE(OrientationConsistent(mesh.get()));
 }
 
 TEST(BasicJoinClosedLoops, APieceLeftApartIsReportedUnlessIgnored) {

@@ -420,6 +420,55 @@ TEST(BasicJoinOpenChains, DirectJoinWithResamplingAndTraceBackSucceeds) {
   }
 }
 
+// Two chains along one side of a strip of quads (z = 0, faces turning
+// counter-clockwise seen from +z, so the side y = 0 runs towards +x along
+// its faces): chain 1 the edge from (0, 0) to (1, 0), chain 2 the edges from
+// (2, 0) to (4, 0). Paired by distance, the hole's border would meet chain 1
+// running along its face and chain 2 running against its face: no face
+// between them keeps one orientation. On one piece nothing can be turned
+// over and the join is refused untouched; when chain 2 lies on a piece of
+// its own, that piece is turned over and the hole filled.
+TEST(BasicJoinOpenChains, ChainsFacingOppositeWaysOnOnePieceAreRefused) {
+  // One strip of four quads: (i, j) is point j * 5 + i.
+  MeshPtr mesh = MakeGrid(4, 1);
+  ASSERT_TRUE(mesh);
+  const Snapshot before = Snapshot::Of(mesh.get());
+  QorListPtrQorNepEdge edges1 = PathEdges(mesh.get(), {0, 1});
+  QorListPtrQorNepEdge edges2 = PathEdges(mesh.get(), {2, 3, 4});
+  QorTavBasicJoinMeshesOperator join;
+  TraceCapture traces;
+  ASSERT_EQ(QorNepDiag::Success,
+            join.SetBoundaries(mesh.get(), VertexAt(mesh.get(), 0), edges1, VertexAt(mesh.get(), 1),
+                               VertexAt(mesh.get(), 2), edges2, VertexAt(mesh.get(), 4)));
+  EXPECT_EQ(QorNepDiag::IncompatibleTopology, join.Run());
+  EXPECT_TRUE(before == Snapshot::Of(mesh.get()));
+  EXPECT_EQ("", CheckMesh(mesh.get()));
+}
+
+TEST(BasicJoinOpenChains, ChainsFacingOppositeWaysOnTwoPiecesTurnTheSecondOver) {
+  // The quad [0, 1] x [0, 1] and, apart from it, the strip [2, 4] x [0, 1]
+  // of two quads, both facing +z.
+  MeshPtr mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},                       // 0..3
+                            {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}},  // 4..9
+                           {{0, 1, 2, 3}, {4, 5, 8, 7}, {5, 6, 9, 8}});
+  ASSERT_TRUE(mesh);
+  QorListPtrQorNepEdge edges1 = PathEdges(mesh.get(), {0, 1});
+  QorListPtrQorNepEdge edges2 = PathEdges(mesh.get(), {4, 5, 6});
+  QorTavBasicJoinMeshesOperator join;
+  TraceCapture traces;
+  ASSERT_EQ(QorNepDiag::Success,
+            join.SetBoundaries(mesh.get(), VertexAt(mesh.get(), 0), edges1, VertexAt(mesh.get(), 1),
+                               VertexAt(mesh.get(), 4), edges2, VertexAt(mesh.get(), 6)));
+  ASSERT_EQ(QorNepDiag::Success, join.Run());
+  // The facing ends merged ((1, 0) with (2, 0), (0, 0) with (4, 0)) close a
+  // hole of three edges: one triangle on edges that are all there already.
+  // V 10 - 2, E 4 + 7, F 3 + 1: one disc.
+  EXPECT_EQ(8, mesh->GetNbVertices());
+  EXPECT_EQ(11, mesh->GetNbEdges());
+  EXPECT_EQ(4, mesh->GetNbFaces());
+  ExpectSound(mesh.get(), 1);
+}
+
 TEST(BasicJoinOpenChains, ASecondRunFindsNoChainEnds) {
   SideBySide shapes(3, 3, 1.0);
   MeshPtr a = Build(shapes._A);

@@ -291,3 +291,23 @@ TEST(FillBasic, GapsRunInOrder) {
   EXPECT_EQ(0, parameter->IsResultWithSymmetryTreatment());
   parameter->Release();
 }
+
+// Two unit squares touching at S = (0, 0, 0) only, [S, P, (1, -1), (0, -1)]
+// and [S, Q, (-1, 1), (-1, 0)] with P = (1, 0, 0) and Q = (0, 1, 0): their
+// free edges S-P and S-Q open at a right angle and both leave S along their
+// squares, as two pieces of a surface turned different ways and touching at
+// a vertex give. A face on them would run one of them the way its square
+// does: refused before anything is made.
+TEST(FillBasic, EdgesOfPiecesTouchingAtAVertexAreRefused) {
+  const std::vector<Point> points = {{0, 0, 0}, {1, 0, 0}, {1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}, {-1, 0, 0}};
+  MeshPtr mesh = BuildMesh(points, {{0, 1, 2, 3}, {0, 4, 5, 6}});
+  ASSERT_TRUE(mesh);
+  QorNepEdge* sp = EdgeNear(mesh.get(), {0, 0, 0}, {1, 0, 0});
+  QorNepEdge* sq = EdgeNear(mesh.get(), {0, 0, 0}, {0, 1, 0});
+  ASSERT_NE(nullptr, sp);
+  ASSERT_NE(nullptr, sq);
+  ASSERT_EQ(sp->GetStartVertex(), sq->GetStartVertex());
+  const MeshSnapshot before = TakeSnapshot(mesh.get());
+  EXPECT_EQ(QorNepDiag::UnexpectedConfiguration, Fill(mesh.get(), List({sp, sq})));
+  EXPECT_TRUE(before == TakeSnapshot(mesh.get()));
+}

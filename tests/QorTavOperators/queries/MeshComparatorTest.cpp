@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -67,6 +68,36 @@ TEST(MeshComparator, SameMeshAndItsCopies) {
   EXPECT_EQ(QorTavBaseMeshComparator::Same, comparator.Run(torus.get(), CopyOf(torus.get()).get(), 0.001));
   EXPECT_EQ(QorTavBaseMeshComparator::Same, comparator.Run(prism.get(), CopyOf(prism.get()).get(), 0.001));
   EXPECT_EQ("", traces.Modeler());
+}
+
+// Faces lying on top of one another: a cube and, in the same mesh, a second
+// cube at the very same places on vertices of its own (the mesh is in two
+// pieces, each face doubled). Each face pairs with one partner, the copies
+// one to one, so the mesh and its copy compare the same.
+TEST(MeshComparator, FacesOnTopOfOneAnotherPairOneToOne) {
+  std::vector<Point> points;
+  std::vector<std::vector<int>> faces;
+  MeshPtr cube = MakeCube();
+  for (int copy = 0; copy < 2; ++copy) {
+    const int offset = static_cast<int>(points.size());
+    for (QorNepVertex* v : Vertices(cube.get()))
+      points.push_back({v->GetCoordinates()[0], v->GetCoordinates()[1], v->GetCoordinates()[2]});
+    const std::vector<QorNepVertex*> vertices = Vertices(cube.get());
+    for (QorNepFace* f : Faces(cube.get())) {
+      std::vector<int> loop;
+      for (int k = 1; k <= f->GetNbEdges(); ++k)
+        loop.push_back(offset + static_cast<int>(std::find(vertices.begin(), vertices.end(), f->GetVertex(k)) -
+                                                 vertices.begin()));
+      faces.push_back(loop);
+    }
+  }
+  MeshPtr doubled = BuildMesh(points, faces);
+  ASSERT_TRUE(doubled);
+  ASSERT_EQ(12, doubled->GetNbFaces());
+  QorTavBaseMeshComparator comparator;
+  TraceCapture traces;
+  EXPECT_EQ(QorTavBaseMeshComparator::Same, comparator.Run(doubled.get(), doubled.get(), 0.001));
+  EXPECT_EQ(QorTavBaseMeshComparator::Same, comparator.Run(doubled.get(), CopyOf(doubled.get()).get(), 0.001));
 }
 
 // Written as ZKO text and read back: the same mesh.

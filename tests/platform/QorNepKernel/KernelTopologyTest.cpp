@@ -253,6 +253,30 @@ TEST(KernelTopology, MergeEdgesZipsTwoBorders) {
   EXPECT_EQ(QorNepDiag::SameCellTwice, mesh->MergeEdges(kept, kept, 0.0));
 }
 
+TEST(KernelTopology, MergeEdgesRefusesBeforeAnythingWhenTheOtherFaceHoldsAKeptEnd) {
+  // Quad F1 = [a, b, p, q] and quad F2 = [c, d, b, r], touching at b only.
+  // Zipping F1's border a-b with F2's border c-d pairs a with d and b with
+  // c, but F2 already passes through b: merged, it would visit b twice. The
+  // refusal must come before the other edge is taken out of F2.
+  MeshPtr mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, -1, 0}, {1, -1, 0}, {2, 0, 0}},
+                           {{0, 1, 2, 3}, {4, 5, 1, 6}});
+  ASSERT_TRUE(mesh);
+  std::vector<QorNepVertex*> v = Vertices(mesh.get());
+  QorNepEdge* kept = mesh->GetEdge(v[0], v[1]);
+  QorNepEdge* other = mesh->GetEdge(v[4], v[5]);
+  ASSERT_NE(nullptr, kept);
+  ASSERT_NE(nullptr, other);
+  const int vertices = mesh->GetNbVertices(), edges = mesh->GetNbEdges();
+  EXPECT_EQ(QorNepDiag::IncompatibleTopology, mesh->MergeEdges(kept, other, 0.5));
+  EXPECT_EQ(vertices, mesh->GetNbVertices());
+  EXPECT_EQ(edges, mesh->GetNbEdges());
+  EXPECT_NE(nullptr, other->GetMesh());
+  EXPECT_EQ(other, qortest::Faces(mesh.get())[1]->GetEdge(1));
+  EXPECT_DOUBLE_EQ(0.0, v[0]->GetCoordinates()[0]);
+  // Sound as built: two pieces touching at a vertex.
+  EXPECT_EQ(QorNepDiag::NotConnected, mesh->Verification());
+}
+
 TEST(KernelTopology, MergeVerticesMovesTheKeptOne) {
   MeshPtr mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0.5}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0.5}},
                            {{0, 1, 2, 3}, {4, 5, 6, 7}});

@@ -2,6 +2,7 @@
 // checked before the first cell is made, so that a refused loop leaves no
 // stray edge or vertex behind.
 #include "editing/ngon/QorTavNGonMeshEditionOperatorImpl.h"
+#include "framework/QorTavLoopOrientation.h"
 
 #include "QorListValQorMathPoint.h"
 #include "QorNepBitSet.h"
@@ -17,38 +18,12 @@
 #include <cmath>
 #include <numeric>
 
+using QorTavLoopOrientation::OrientAgainstFaces;
 using QorTavNGonInternal::TraceDiag;
 
 namespace {
 
 const char kTraceCreateFace[] = "@@@@ Erreur dans QorTavMeshTopoModifOperator::CreateFace(...), Diag = ";
-
-// Corner k of the loop is where edge k starts, edge k running from corner k
-// to corner k + 1 (the last back to the first). A null edge is one still to
-// be made. A new face must run each edge opposite to the face already on it:
-// oReverse tells whether the loop as given runs them all the same way as
-// their faces (then it is turned round). 36 for an edge with two faces, 18
-// for a loop that agrees with some faces and not with others.
-QorNepDiag OrientAgainstFaces(const std::vector<QorNepVertex*>& iCorners, const std::vector<QorNepEdge*>& iEdges,
-                              bool& oReverse) {
-  oReverse = false;
-  const std::size_t n = iEdges.size();
-  int along = 0, against = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    const QorNepEdge* edge = iEdges[k];
-    if (!edge) continue;
-    const QorNepFace* first = edge->GetFirstFace();
-    if (!first) continue;
-    if (edge->GetSecondFace()) return QorNepDiag::EdgeNotFree;
-    if (edge->GetStartVertex(first) == iCorners[k])
-      ++along;
-    else
-      ++against;
-  }
-  if (along && against) return QorNepDiag::IncompatibleTopology;
-  oReverse = along > 0;
-  return QorNepDiag::Success;
-}
 
 // True when two points of the list lie within the squared distance of each
 // other. A sweep along x over the points sorted by x.
@@ -97,26 +72,8 @@ QorNepDiag QorTavNGonMeshEditionOperatorImpl::DoCreateFaceFromEdges(QorListPtrQo
   // The corners, walking the chain from the vertex that the first and the
   // last edge share; a loop that is not one simple closed chain is refused.
   std::vector<QorNepEdge*> edges(iEdges.GetData(), iEdges.GetData() + n);
-  std::vector<QorNepVertex*> corners(static_cast<std::size_t>(n));
-  auto walk = [&](QorNepVertex* iStart) {
-    QorNepHashTable seen(2 * n + 1);
-    QorNepVertex* current = iStart;
-    for (int k = 0; k < n; ++k) {
-      if (seen.Insert(current) != 1 || seen.Insert(edges[static_cast<std::size_t>(k)]) != 1) return false;
-      corners[static_cast<std::size_t>(k)] = current;
-      current = edges[static_cast<std::size_t>(k)]->GetOtherVertex(current);
-      if (!current) return false;
-    }
-    return current == iStart;
-  };
-  QorNepEdge* first = edges.front();
-  QorNepEdge* last = edges.back();
-  QorNepVertex* firstStart = first->GetStartVertex();
-  QorNepVertex* firstEnd = first->GetEndVertex();
-  bool closed = false;
-  if (last->GetOtherVertex(firstStart)) closed = walk(firstStart);
-  if (!closed && last->GetOtherVertex(firstEnd)) closed = walk(firstEnd);
-  if (!closed) return refuse(QorNepDiag::IncompatibleTopology);
+  std::vector<QorNepVertex*> corners;
+  if (!QorTavLoopOrientation::LoopCorners(edges, corners)) return refuse(QorNepDiag::IncompatibleTopology);
 
   bool reverse = false;
   const QorNepDiag diag = OrientAgainstFaces(corners, edges, reverse);

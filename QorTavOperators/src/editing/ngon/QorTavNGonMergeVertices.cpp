@@ -327,17 +327,22 @@ QorNepDiag QorTavNGonMeshEditionOperatorImpl::MergeVerticesImpl(const QorListPtr
     }
   }
 
+  // Every face around the merge goes before any is rebuilt: a rebuilt face
+  // may run an existing edge whose other faces are among those replaced, and
+  // the checks above counted the uses of the finished result.
   QorListPtrQorNepEdge loop;
   for (int f = 1; f <= affected.Size(); ++f) {
     QorNepDiag diag = _TopoModifOperator->RemoveFace(affected[f]);
     if (diag != QorNepDiag::Success) return diag;
     affected[f] = nullptr;
+  }
+  for (int f = 1; f <= affected.Size(); ++f) {
     const std::vector<Side>& sides = loops[static_cast<std::size_t>(f - 1)];
     if (sides.size() < 3) continue;
     loop.RemoveAll();
     for (const Side& side : sides) loop.Append(side._Edge);
     QorNepFace* face = nullptr;
-    diag = _TopoModifOperator->CreateFace(loop, face);
+    QorNepDiag diag = _TopoModifOperator->CreateFace(loop, face);
     if (diag == QorNepDiag::Success && !face) diag = QorNepDiag::NullFace;
     if (diag != QorNepDiag::Success) {
       TraceDiag(kTraceCreateFace, diag);

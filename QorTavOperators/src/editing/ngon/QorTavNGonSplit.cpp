@@ -84,7 +84,11 @@ QorNepDiag QorTavNGonMeshEditionOperatorImpl::DoSplitEdge(QorNepEdge* iEdge, dou
   const double* b = end->GetCoordinates();
   if (!a || !b) return Keep(QorNepDiag::NullObject);
   const double length = std::sqrt(SquaredDistance(a, b));
-  if (!std::isfinite(length) || !(length > QorGetDefaultTolerance().GetResolution()))
+  const double resolution = QorGetDefaultTolerance().GetResolution();
+  if (!std::isfinite(length) || !(length > resolution)) return Keep(QorNepDiag::DegenerateGeometry);
+  // Neither half may be an edge of no length either (a ratio a hair from 0
+  // or 1 would put the new vertex on an end).
+  if (!(ratio * length > resolution) || !((1.0 - ratio) * length > resolution))
     return Keep(QorNepDiag::DegenerateGeometry);
 
   const double point[3] = {(1.0 - ratio) * a[0] + ratio * b[0], (1.0 - ratio) * a[1] + ratio * b[1],

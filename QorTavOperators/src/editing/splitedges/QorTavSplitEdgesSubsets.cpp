@@ -10,7 +10,10 @@
 #include "editing/bevel/QorTavBevelSubsets.h"
 
 #include <new>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 // A subset is one run of faces along one side of the cut: it starts at a
 // chain end, or at a vertex where the faces on that side reach the border,
@@ -271,8 +274,29 @@ QorNepDiag QorTavSplitEdgesOperatorImpl::RunSplitEdges() {
 // copies. A subset along a single edge between two chain ends inside the
 // mesh copies nothing. The vertices copied, and the far ends of the edges
 // they are pulled toward, must have finite coordinates.
+//
+// A face standing in two runs that copy one of its corners lies on both
+// sides of the cut at that corner (the faces round it do not separate
+// there): the first run would move the face onto its copy and the second
+// would find nothing left to change, so such a cut is refused up front.
+//
+// A chain end inside the mesh is not copied: it gains the second side's copy
+// of its cut edge. At the mesh check's valence limit (18 edges) that would
+// leave a mesh the check refuses, so it is refused here first.
 QorNepDiag QorTavSplitEdgesOperatorImpl::CheckSubsets() const {
+  constexpr int kValenceLimit = 18;
+  for (int i = 1; i <= _TouchedVertices.Size(); ++i) {
+    const QorNepVertex* vertex = _TouchedVertices[i];
+    if (vertex && IsInnerChainEnd(vertex) && vertex->GetNbEdges() + 1 >= kValenceLimit)
+      return QorNepDiag::ValenceTooHigh;
+  }
   std::unordered_set<const QorNepVertex*> copied;
+  struct CornerHash {
+    std::size_t operator()(const std::pair<const QorNepFace*, const QorNepVertex*>& iKey) const {
+      return std::hash<const void*>()(iKey.first) * 31u + std::hash<const void*>()(iKey.second);
+    }
+  };
+  std::unordered_map<std::pair<const QorNepFace*, const QorNepVertex*>, int, CornerHash> cornerRun;
   for (int i = 1; i <= _SubsetFaces.Size(); ++i) {
     const auto* faces = static_cast<const QorListPtrQorNepFace*>(_SubsetFaces[i]);
     const auto* vertices = static_cast<const QorListPtrQorNepVertex*>(_SubsetVertices[i]);
@@ -295,7 +319,13 @@ QorNepDiag QorTavSplitEdgesOperatorImpl::CheckSubsets() const {
       const QorNepFace* face = (*faces)[f];
       if (!face) return QorNepDiag::NullFace;
       bool changes = false;
-      for (int c = 1; c <= face->GetNbEdges() && !changes; ++c) changes = copied.count(face->GetVertex(c)) != 0;
+      for (int c = 1; c <= face->GetNbEdges(); ++c) {
+        const QorNepVertex* corner = face->GetVertex(c);
+        if (!copied.count(corner)) continue;
+        changes = true;
+        const auto seen = cornerRun.emplace(std::make_pair(face, corner), i);
+        if (!seen.second && seen.first->second != i) return QorNepDiag::InvalidCount;
+      }
       if (!changes) return QorNepDiag::InvalidCount;
     }
   }

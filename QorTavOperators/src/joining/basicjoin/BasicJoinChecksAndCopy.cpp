@@ -283,12 +283,20 @@ QorNepDiag QorTavBasicJoinMeshesOperator::ReverseOrientationInMergeMode(QorNepEd
   return _Mesh1->ReverseOrientation(&faces, &edges);
 }
 
-QorNepDiag QorTavBasicJoinMeshesOperator::CorrectOrientation(QorNepEdge* iEdge, QorListPtrQorNepFace* iNewFaces,
+QorNepDiag QorTavBasicJoinMeshesOperator::CorrectOrientation(QorNepEdge* iEdge, const QorNepEdge* iPartner,
+                                                             QorListPtrQorNepFace* iNewFaces,
                                                              QorListPtrQorNepEdge* iNewEdges) {
   if (_IsJoinMode) {
     if (!_Mesh1) return QorNepDiag::NoMesh;
     return _Mesh1->ReverseOrientation(iNewFaces, iNewEdges);
   }
+  // Turning over the part that holds both edges would leave them facing
+  // the same way, and merging them would bound the merged edge twice in one
+  // direction.
+  bool samePiece = false;
+  const QorNepDiag diag = QorTavBasicJoin::OnSamePiece(iEdge, iPartner, samePiece);
+  if (diag != QorNepDiag::Success) return diag;
+  if (samePiece) return QorNepDiag::IncompatibleTopology;
   return ReverseOrientationInMergeMode(iEdge);
 }
 

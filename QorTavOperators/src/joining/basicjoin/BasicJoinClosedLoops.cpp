@@ -175,7 +175,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::MergeConfusedEdges(QorListPtrQorNepFac
         // way; the edges of one must run against those of the other.
         oOriented = 1;
         if (s > 0.0) {
-          diag = CorrectOrientation(f, &iNewFaces, &iNewEdges);
+          diag = CorrectOrientation(f, e, &iNewFaces, &iNewEdges);
           if (diag != QorNepDiag::Success) return SetDiag(diag);
         }
       }
@@ -289,10 +289,10 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunForceMergeEdge(QorListPtrQorNepEdge
   const int nbUsable = index._NbItems;
 
   // Turns one side over when the two edges run the same way.
-  auto correct = [&](QorNepEdge* iE, bool iSame) {
+  auto correct = [&](QorNepEdge* iE, const QorNepEdge* iF, bool iSame) {
     if (!iSame) return QorNepDiag::Success;
     Out() << kReverse;
-    return CorrectOrientation(iE, iNewFaces, iNewEdges);
+    return CorrectOrientation(iE, iF, iNewFaces, iNewEdges);
   };
   // The forced merge, and both edges leave their lists.
   auto merge = [&](QorNepEdge* iE, QorNepEdge* iF) {
@@ -338,7 +338,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunForceMergeEdge(QorListPtrQorNepEdge
     if (!inside) continue;
     Out() << kSimpleCase;
     QorNepEdge* f = shorter[j];
-    diag = correct(e, Dot(a._Vector, b._Vector) > 0.0);
+    diag = correct(e, f, Dot(a._Vector, b._Vector) > 0.0);
     if (diag != QorNepDiag::Success) return diag;
     const QorNepFace* face = f->GetFirstFace();
     if (!face) return QorNepDiag::NullFace;
@@ -384,7 +384,7 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunForceMergeEdge(QorListPtrQorNepEdge
   Out() << kDifficultCase;
   QorNepEdge* e = longer[bestI];
   QorNepEdge* f = shorter[bestJ];
-  QorNepDiag diag = correct(e, bestSame);
+  QorNepDiag diag = correct(e, f, bestSame);
   if (diag != QorNepDiag::Success) return diag;
   // The ends of the longer edge go onto the ends of the shorter, crosswise:
   // after the orientation fix the two run against each other.

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace QorTavBasicJoin {
 
@@ -45,28 +47,66 @@ bool LoopRunsEdgeForward(const QorListPtrQorNepEdge& iLoop, int iPosition, bool&
   return false;
 }
 
-void OrientLoopLikeNeighbours(QorListPtrQorNepEdge& ioLoop) {
+bool OrientLoopLikeNeighbours(QorListPtrQorNepEdge& ioLoop) {
   const int n = ioLoop.Size();
+  // Every border edge of the loop must agree: a loop that would run one of
+  // them along its face and another against its face has no orientation
+  // that keeps the mesh sound.
+  int along = 0, against = 0;
   for (int k = 1; k <= n; ++k) {
     const QorNepEdge* edge = ioLoop[k];
     if (!edge || !edge->GetFirstFace() || edge->GetSecondFace()) continue;
     bool forward = false;
-    if (LoopRunsEdgeForward(ioLoop, k, forward) && forward) {
-      // The face beside the edge already runs it this way: the new face
-      // must run it the other way round.
-      QorListPtrQorNepEdge reversed;
-      reversed.Reserve(n);
-      for (int j = n; j >= 1; --j) reversed.Append(ioLoop[j]);
-      ioLoop = reversed;
-    }
-    return;
+    if (!LoopRunsEdgeForward(ioLoop, k, forward)) break;
+    if (forward)
+      ++along;
+    else
+      ++against;
   }
+  if (along && against) return false;
+  if (along) {
+    // The faces beside the edges already run them this way: the new face
+    // must run them the other way round.
+    QorListPtrQorNepEdge reversed;
+    reversed.Reserve(n);
+    for (int j = n; j >= 1; --j) reversed.Append(ioLoop[j]);
+    ioLoop = reversed;
+  }
+  return true;
 }
 
 QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop) {
   if (!iMesh) return nullptr;
-  OrientLoopLikeNeighbours(ioLoop);
+  if (!OrientLoopLikeNeighbours(ioLoop)) return nullptr;
   return iMesh->CreateFace(ioLoop);
+}
+
+QorNepDiag OnSamePiece(const QorNepEdge* iA, const QorNepEdge* iB, bool& oSame) {
+  oSame = false;
+  if (!iA || !iB) return QorNepDiag::NullEdge;
+  const QorNepFace* start = iA->GetFirstFace();
+  const QorNepFace* target = iB->GetFirstFace();
+  if (!start || !target) return QorNepDiag::Success;
+  try {
+    std::vector<const QorNepFace*> queue{start};
+    std::unordered_set<const QorNepFace*> known{start};
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+      const QorNepFace* face = queue[i];
+      if (face == target) {
+        oSame = true;
+        return QorNepDiag::Success;
+      }
+      for (int k = 1; k <= face->GetNbEdges(); ++k) {
+        const QorNepEdge* edge = face->GetEdge(k);
+        if (!edge) return QorNepDiag::NullEdge;
+        const QorNepFace* other = edge->GetFirstFace() == face ? edge->GetSecondFace() : edge->GetFirstFace();
+        if (other && known.insert(other).second) queue.push_back(other);
+      }
+    }
+  } catch (...) {
+    return QorNepDiag::NullObject;
+  }
+  return QorNepDiag::Success;
 }
 
 QorNepDiag EndsOf(const QorNepEdge* iEdge, EdgeEnds& oEnds) {

@@ -63,18 +63,26 @@ bool IsFinitePoint(const double* iPoint);
 bool LoopRunsEdgeForward(const QorListPtrQorNepEdge& iLoop, int iPosition, bool& oForward);
 
 // Reverses the loop (its entry order) when a face built on it would run its
-// first border edge (an edge with exactly one face) in that edge's own
-// orientation, which is the way the face beside it runs it: the face made on
-// the loop afterwards then meets its neighbours the other way along every
-// shared edge. A loop without border edge, or one that does not close, is
-// left as it is.
-void OrientLoopLikeNeighbours(QorListPtrQorNepEdge& ioLoop);
+// border edges (edges with exactly one face) in their own orientation, which
+// is the way the faces beside them run them: the face made on the loop
+// afterwards then meets its neighbours the other way along every shared
+// edge. A loop without border edge, or one that does not close, is left as
+// it is. False (the loop left as it is) when the border edges disagree: no
+// face on the loop keeps the mesh sound.
+bool OrientLoopLikeNeighbours(QorListPtrQorNepEdge& ioLoop);
 
 // Creates a face on the loop, oriented like the faces beside it: when the
 // loop would run one of its border edges (an edge with exactly one face) in
 // that edge's own orientation, which is the way its face runs it, the face
-// is made on the reversed loop instead. Null when the kernel refuses.
+// is made on the reversed loop instead. Null when the kernel refuses, and
+// without asking it when the loop runs some border edges along their faces
+// and others against them.
 QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop);
+
+// Whether the faces of the two edges are reached from one another across
+// shared edges (oSame false when either edge has no face). 53 for a null
+// edge met on the way; 50 when memory runs short.
+QorNepDiag OnSamePiece(const QorNepEdge* iA, const QorNepEdge* iB, bool& oSame);
 
 // Points along the polyline iPoints[0..iNbPoints) (three doubles a point)
 // at the arc lengths iLengths[0..iNbLengths) (ascending), written three

@@ -73,18 +73,30 @@ QorNepDiag QorTavBasicJoinMeshesOperator::RunCheckBoundariesAndFillCleanSymetric
     for (int i = chain2.Size(); i >= 1; --i) _AlignedBoundary2.Append(chain2[i]);
   }
 
-  if (_IsJoinMode) {
-    // The walk first -> third -> fourth -> second must meet both chains'
-    // edges running the same way round it; otherwise the copy faces the
-    // other way.
-    const QorNepEdge* e = _AlignedBoundary1[1];
-    const QorNepEdge* f = _AlignedBoundary2[_AlignedBoundary2.Size()];
+  // The walk first -> third -> fourth -> second must meet both chains'
+  // edges running the same way round it; otherwise the faces beside chain 2
+  // face the other way.
+  {
+    QorNepEdge* e = _AlignedBoundary1[1];
+    QorNepEdge* f = _AlignedBoundary2[_AlignedBoundary2.Size()];
     if (!e || !f) return QorNepDiag::NullEdge;
     const bool wrong = (e->GetStartVertex() == _AlignedExtremities[0] && f->GetEndVertex() != _AlignedExtremities[1]) ||
                        (e->GetEndVertex() == _AlignedExtremities[0] && f->GetStartVertex() != _AlignedExtremities[1]);
-    if (wrong) {
+    if (wrong && _IsJoinMode) {
       Out() << kOrientationProblem;
       diag = ReverseOrientationInJoinMode(&newFaces, &newEdges);
+      if (diag != QorNepDiag::Success) return SetDiag(diag);
+    } else if (wrong) {
+      // In one mesh the piece beside chain 2 can be turned over only when
+      // chain 1 lies on another piece; on the same piece the faces filling
+      // the gap would have to run some of its edges the way their faces do,
+      // which leaves no sound mesh: refused before anything is changed.
+      bool samePiece = false;
+      diag = QorTavBasicJoin::OnSamePiece(e, f, samePiece);
+      if (diag != QorNepDiag::Success) return SetDiag(diag);
+      if (samePiece) return SetDiag(QorNepDiag::IncompatibleTopology);
+      Out() << kOrientationProblem;
+      diag = ReverseOrientationInMergeMode(f);
       if (diag != QorNepDiag::Success) return SetDiag(diag);
     }
   }

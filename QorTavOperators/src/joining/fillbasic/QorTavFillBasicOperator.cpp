@@ -166,6 +166,25 @@ QorNepDiag QorTavFillBasicOperatorRv5::CheckFillEdges(const QorListPtrQorNepEdge
     if ((QorMathPoint(end->GetCoordinates()) - QorMathPoint(start->GetCoordinates())).Norm() <= kShortestEdge)
       return QorNepDiag::DegenerateGeometry;
   }
+  // A border edge runs along its face from its start to its end. Where two
+  // of the edges meet, a face (or a merge) between them runs one into the
+  // vertex and the other out of it, against their faces, only when one of
+  // them arrives there and the other leaves: two that both leave (or both
+  // arrive), as two pieces of the surface touching at a vertex give, leave
+  // no orientation for the new face.
+  for (int i = 1; i <= iEdges.Size(); ++i)
+    for (int j = i + 1; j <= iEdges.Size(); ++j) {
+      const QorNepEdge* a = iEdges[i];
+      const QorNepEdge* b = iEdges[j];
+      if (!a->GetFirstFace() || !b->GetFirstFace()) continue;
+      const QorNepVertex* shared = SharedVertex(a, b);
+      if (!shared) continue;
+      // Two edges between the same two vertices are the merge's business.
+      const QorNepVertex* far = a->GetOtherVertex(shared);
+      if (far == b->GetStartVertex() || far == b->GetEndVertex()) continue;
+      if ((a->GetStartVertex() == shared) == (b->GetStartVertex() == shared))
+        return QorNepDiag::UnexpectedConfiguration;
+    }
   return QorNepDiag::Success;
 }
 
