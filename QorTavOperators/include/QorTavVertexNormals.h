@@ -56,8 +56,9 @@ QORTAVOPERATORS_API int FunctionForComputeSector(QorTavVertexType iType, int iMi
 // sector, otherwise the exact limit normal of the smooth vertex.
 // 0 on success; 2 for a level below 1; 1 for a null vertex, a vertex whose
 // kind has no rule here (a smooth vertex of fewer than three edges, a sharp
-// vertex of several sectors), missing level points or a degenerate
-// neighbourhood. The normal is written only on success.
+// vertex of several sectors), missing level points, a degenerate
+// neighbourhood or one so large that its products overflow (no unit normal
+// comes out). The normal is written only on success.
 QORTAVOPERATORS_API int NormalAtVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel, double iTolerance);
 
 // The unit normal at the vertex on the side of the given face: in the
@@ -67,8 +68,8 @@ QORTAVOPERATORS_API int NormalAtVertex(QorNepVertex* iVertex, QorMathVector& oNo
 // used.
 // 0 on success; 2 for a level below 1 or when no evaluator can be made; 1
 // for a null vertex or face, a vertex that is not a corner of the face, or
-// when the rule or the evaluation fails. The normal is written only on
-// success.
+// when the rule or the evaluation fails or gives no unit normal. The normal
+// is written only on success.
 QORTAVOPERATORS_API int NormalAtVertex(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNormal, int iLevel,
                                        double iTolerance);
 

@@ -433,7 +433,20 @@ int ComputeNormalAtSharpVertex(QorNepVertex* iVertex, QorMathVector& oNormal, in
 
 }  // namespace QorTavInternal
 
-int NormalAtVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel, double iTolerance) {
+namespace {
+
+// A normal handed out is a unit vector: a neighbourhood so large that its
+// products overflow gives no direction, and is refused.
+int UnitOrRefused(int iResult, const QorMathVector& iNormal, QorMathVector& oNormal) {
+  if (iResult != kDone) return iResult;
+  if (!std::isfinite(iNormal.X()) || !std::isfinite(iNormal.Y()) || !std::isfinite(iNormal.Z()) ||
+      !(std::fabs(iNormal.SquareNorm() - 1.0) < 1e-9))
+    return kRefused;
+  oNormal = iNormal;
+  return kDone;
+}
+
+int VertexNormalByRule(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel, double iTolerance) {
   try {
     if (!iVertex) return kRefused;
     if (iLevel < 1) return kBadLevel;
@@ -453,8 +466,7 @@ int NormalAtVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel, do
   }
 }
 
-int NormalAtVertex(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNormal, int iLevel,
-                   double /*iTolerance*/) {
+int VertexNormalOnFaceSide(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNormal, int iLevel) {
   try {
     if (!iVertex || !iFace) return kRefused;
     if (iLevel < 1) return kBadLevel;
@@ -488,4 +500,17 @@ int NormalAtVertex(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNor
     // Memory ran out: nothing escapes the library.
     return kRefused;
   }
+}
+
+}  // namespace
+
+int NormalAtVertex(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel, double iTolerance) {
+  QorMathVector normal;
+  return UnitOrRefused(VertexNormalByRule(iVertex, normal, iLevel, iTolerance), normal, oNormal);
+}
+
+int NormalAtVertex(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNormal, int iLevel,
+                   double /*iTolerance*/) {
+  QorMathVector normal;
+  return UnitOrRefused(VertexNormalOnFaceSide(iVertex, iFace, normal, iLevel), normal, oNormal);
 }

@@ -16,11 +16,29 @@ QorMathVector Rescaled(const QorMathVector& iVector) {
 
 }  // namespace
 
-double QorMathVector::Norm() const { return std::sqrt(SquareNorm()); }
+double QorMathVector::Norm() const {
+  const double norm = std::sqrt(SquareNorm());
+  if (std::isfinite(norm)) return norm;
+  // Finite components beyond about 1e154 overflow in their squares: the
+  // length of the rescaled vector, scaled back (infinite only when the
+  // length itself is beyond the largest double).
+  const double largest = std::fmax(std::fabs(_Coord[0]), std::fmax(std::fabs(_Coord[1]), std::fabs(_Coord[2])));
+  if (!std::isfinite(largest)) return norm;
+  return largest * std::sqrt(Rescaled(*this).SquareNorm());
+}
 
 double QorMathVector::Normalize() {
-  double length = Norm();
-  if (!(length > QorGetDefaultTolerance().GetNullLength()) || !std::isfinite(length)) return length;
+  const double length = Norm();
+  if (!(length > QorGetDefaultTolerance().GetNullLength())) return length;
+  if (!std::isfinite(length)) {
+    // Longer than the largest double yet with finite components: the
+    // direction of the rescaled vector. Non-finite components stay.
+    const QorMathVector rescaled = Rescaled(*this);
+    const double rescaledLength = std::sqrt(rescaled.SquareNorm());
+    if (!std::isfinite(rescaledLength) || !(rescaledLength > 0.0)) return length;
+    *this = rescaled * (1.0 / rescaledLength);
+    return length;
+  }
   _Coord[0] /= length;
   _Coord[1] /= length;
   _Coord[2] /= length;

@@ -374,3 +374,34 @@ TEST(VertexNormalsSides, SectorNormalUsesTheWholeSector) {
 }
 
 }  // namespace
+
+// A cube blown up until the products of its tangents overflow: at 1e150 the
+// tangents' cross product is finite but its square is not, and the corner's
+// normal still comes out along the diagonal, the same as at size 1; at 1e300
+// the cross product itself overflows and the normal is refused, never
+// handed out at infinite length.
+TEST(VertexNormalsSmooth, HugeMeshesGiveAUnitNormalOrNone) {
+  MeshPtr unit = qortest::MakeCube();
+  QorNepVertex* corner = qortest::Vertices(unit.get())[0];
+  QorMathVector reference;
+  ASSERT_EQ(0, NormalAtVertex(corner, reference, 2, 0.001));
+  for (double scale : {1e150, 1e300}) {
+    SCOPED_TRACE(scale);
+    MeshPtr cube = qortest::MakeCube();
+    for (QorNepVertex* v : qortest::Vertices(cube.get())) {
+      const double* p = v->GetCoordinates();
+      const double scaled[3] = {p[0] * scale, p[1] * scale, p[2] * scale};
+      v->SetCoordinates(scaled);
+    }
+    QorMathVector normal(7, 7, 7);
+    const int result = NormalAtVertex(qortest::Vertices(cube.get())[0], normal, 2, 0.001);
+    if (scale < 1e200) {
+      ASSERT_EQ(0, result);
+      EXPECT_NEAR(1.0, normal.Norm(), 1e-15);
+      EXPECT_LT(Angle(normal, reference), 1e-12);
+    } else {
+      EXPECT_EQ(1, result);
+      EXPECT_EQ(7.0, normal.X());
+    }
+  }
+}

@@ -186,7 +186,10 @@ TEST(NonFiniteParameters, ExtrusionThatOverflowsDoesNotSucceed) {
       EXPECT_TRUE(AllFinite(copy.get()));
       EXPECT_EQ(QorNepDiag::Success, copy->Verification());
     } else {
-      EXPECT_EQ(QorNepDiag::Failed, diag);
+      // Refused: by the directions before anything is made, or by the
+      // mesh check after; either way nothing infinite is left.
+      EXPECT_TRUE(diag == QorNepDiag::Failed || diag == QorNepDiag::DegenerateGeometry) << ToString(diag);
+      EXPECT_TRUE(AllFinite(copy.get()));
     }
   }
 }

@@ -64,6 +64,7 @@ TEST(QorMathematicsValueTypes, Arithmetic) {
   ExpectVector(-1, -2, -3, -QorMathVector(1, 2, 3));
   EXPECT_EQ(3.0, QorMathVector(1, 2, 2).Norm());
   EXPECT_EQ(9.0, QorMathVector(1, 2, 2).SquareNorm());
+  EXPECT_DOUBLE_EQ(3e200, QorMathVector(1e200, 2e200, 2e200).Norm());
 }
 
 TEST(QorMathematicsVector, NormalizeReturnsTheLengthAndLeavesNullVectors) {
@@ -78,6 +79,10 @@ TEST(QorMathematicsVector, NormalizeReturnsTheLengthAndLeavesNullVectors) {
       {QorMathVector(0, 0, 0), 0.0, QorMathVector(0, 0, 0)},          // zero stays zero
       {QorMathVector(1e-13, 0, 0), 1e-13, QorMathVector(1e-13, 0, 0)},  // below the null length
       {QorMathVector(1e-9, 0, 0), 1e-9, QorMathVector(1, 0, 0)},        // above it
+      // Components whose squares overflow.
+      {QorMathVector(3e200, 4e200, 0), 5e200, QorMathVector(0.6, 0.8, 0)},
+      {QorMathVector(-1.5e308, 1.5e308, 1.5e308), std::numeric_limits<double>::infinity(),
+       QorMathVector(-1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0))},
   };
   for (const Case& c : cases) {
     QorMathVector v = c._In;
