@@ -41,7 +41,10 @@ class QorTavMeshTopoModifOperator;
 //   15 a null edge; 17 an edge of another mesh or a removed one;
 //   36 an edge with two faces;
 //   29 an edge of zero length or with coordinates that are not finite;
-//   18 edges that do not form one path of 2 to 4 edges;
+//   18 edges that do not form one path of 2 to 4 edges, or a gap whose
+//      border edges (with the edges that close it) are run both ways by
+//      their faces, so that no face on it keeps one orientation (the edges
+//      made for it are removed again);
 //   33 a refused configuration (also two edges that meet at a vertex and
 //      both leave it, or both arrive, along their faces: no face between
 //      them keeps one orientation); 35 edges to merge that the merge refused,

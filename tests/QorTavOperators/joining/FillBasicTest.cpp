@@ -2,6 +2,7 @@
 // face, two edges on top of each other merged, and the configurations that
 // would fold a face over its neighbours refused.
 #include "JoiningTestSupport.h"
+#include "QorNepZKOIO.h"
 #include "QorTavFillBasicOperator.h"
 #include "QorTavFillEdgesParameter.h"
 
@@ -310,4 +311,91 @@ TEST(FillBasic, EdgesOfPiecesTouchingAtAVertexAreRefused) {
   const MeshSnapshot before = TakeSnapshot(mesh.get());
   EXPECT_EQ(QorNepDiag::UnexpectedConfiguration, Fill(mesh.get(), List({sp, sq})));
   EXPECT_TRUE(before == TakeSnapshot(mesh.get()));
+}
+
+// A small mesh left by random edits (15 vertices, 11 faces, one edge-connected
+// sheet folded over itself): its border runs 16 -> 13 -> 14 -> 15 along three
+// faces and, elsewhere, 16 -> 15 along a fourth. The three edges close up
+// with the existing edge 16-15, but a face on that loop would run 16-15 the
+// same way as the face already on it: refused, and the mesh left as it was.
+const char kPinchedBorder[] = R"zko(ZKO 1
+maxtag 46
+frame global
+vertices 15
+v 1 1.3077178946371804 -0.10584883583708955 0 0
+v 2 -0.055956787044797174 1.1485984920282153 -0.59297277509815416 0
+v 4 0.23818192959221263 -1.0060518306064978 0.033131244323441458 0
+v 8 0.12911611953497881 -0.8486746700163027 0.65821043789201072 1
+v 11 -0.46400831236675794 0.51765482973202559 0.85801732279381937 0
+v 12 0.049575285052973261 -0.67353507981521898 1.2830194482506225 1
+v 13 1.3626531827063662 -0.16909105540424299 1.845516473957699 1
+v 14 0.70552852345945227 1.5617555807431012 1.2478371684739775 0
+v 15 1.0477928337364846 0.015334615711134841 1.2745823241325205 0
+v 16 0.3518713657514565 1.1151754048885747 0.86251940988030196 1
+v 17 1.3809649453960948 -0.19017179525996081 2.4606886319435985 0
+v 18 0.99910857986633428 1.6195896263102614 1.8575196995896652 0
+v 19 1.0654424799516997 0.073455826818471542 0.87908387007171229 0
+v 20 0.13912546728098751 1.0357539993533589 0.46916579999264146 0
+v 37 -0.58831029369798205 0.11129467483609728 -0.076867213466872683 0
+edges 29
+e 1 2 0 1 10
+e 3 1 100 1 11
+e 5 6 30 1 1
+e 7 8 0 1 2
+e 8 9 100 1 3
+e 10 9 0 0 1
+e 10 7 100 1 4
+e 12 11 0 1 2
+e 13 12 100 1 3
+e 14 13 30 1 10
+e 11 14 100 1 4
+e 3 4 30 1 5
+e 4 6 30 1 6
+e 9 5 999 1 1
+e 6 10 30 1 1
+e 11 7 100 1 2
+e 8 12 0 1 2
+e 9 13 999 1 3
+e 14 10 0 0 4
+e 2 15 100 1 9
+e 5 15 999 1 6
+e 15 3 30 1 5
+e 4 15 30 1 5
+e 9 6 100 1 7
+e 5 10 100 1 8
+e 14 15 100 1 8
+e 14 2 0 1 9
+e 13 1 100 1 10
+e 4 13 100 1 7
+faces 11
+f 31 4 14 3 15 6
+f 33 4 16 4 17 8
+f 34 4 17 5 18 9
+f 36 4 19 7 16 11
+f 40 3 22 12 23
+f 41 4 21 23 13 3
+f 42 4 13 29 18 24
+f 43 4 19 26 21 25
+f 44 3 27 20 26
+f 45 4 28 1 27 10
+f 46 4 12 2 28 29
+details 0
+cuts 0
+end
+)zko";
+
+TEST(FillBasic, LoopRunBothWaysByItsFacesIsRefused) {
+  QorNepMesh* read = nullptr;
+  ASSERT_EQ(QorNepDiag::Success, QorNepZKOIO::UnStreamText(kPinchedBorder, sizeof(kPinchedBorder) - 1, read));
+  MeshPtr mesh(read);
+  ASSERT_EQ(QorNepDiag::Success, mesh->Verification());
+  QorNepEdge* closing = mesh->GetEdgeFromTags(15, 16);
+  ASSERT_NE(nullptr, closing);
+  ASSERT_EQ(nullptr, closing->GetSecondFace());
+  const MeshSnapshot before = TakeSnapshot(mesh.get());
+  EXPECT_EQ(QorNepDiag::IncompatibleTopology,
+            Fill(mesh.get(), List({mesh->GetEdgeFromTags(16, 13), mesh->GetEdgeFromTags(13, 14),
+                                   mesh->GetEdgeFromTags(14, 15)})));
+  EXPECT_TRUE(before == TakeSnapshot(mesh.get()));
+  EXPECT_EQ(QorNepDiag::Success, mesh->Verification());
 }

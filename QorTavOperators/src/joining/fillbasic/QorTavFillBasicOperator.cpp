@@ -196,7 +196,10 @@ QorNepDiag QorTavFillBasicOperatorRv5::MergeTwoEdges(QorNepEdge* iFirst, QorNepE
 }
 
 QorNepDiag QorTavFillBasicOperatorRv5::MakeFace(QorListPtrQorNepEdge& ioLoop) {
-  QorTavBasicJoin::OrientLoopLikeNeighbours(ioLoop);
+  // A loop whose border edges are run both ways by their faces (the border
+  // pinched through two of its vertices) takes no face that keeps the mesh
+  // orientable; the edges made for it are pruned by the caller.
+  if (!QorTavBasicJoin::OrientLoopLikeNeighbours(ioLoop)) return QorNepDiag::IncompatibleTopology;
   QorNepFace* face = nullptr;
   if (CreateFace(ioLoop, face) != QorNepDiag::Success || !face) return QorNepDiag::NoFaceCreated;
   return SetSharpnessOnNewFaces(ioLoop);
