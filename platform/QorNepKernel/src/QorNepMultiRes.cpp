@@ -58,37 +58,53 @@ int QorNepMultiRes::Count(const QorNepCell* iCell, int iLevel) {
   }
 }
 
+namespace {
+
+// Points of the levels below iLevel (1 to 3) in the shared block of levels
+// 1 to 3.
+std::size_t LowOffset(const QorNepCell* iCell, int iLevel) {
+  std::size_t points = 0;
+  for (int l = 1; l < iLevel; ++l) points += static_cast<std::size_t>(QorNepMultiRes::Count(iCell, l));
+  return 3 * points;
+}
+
+constexpr int kHighSlots = QorNepMaxSubdivisionLevel - kLowLevels;
+
+}  // namespace
+
+std::size_t QorNepMultiRes::TableBytes(const QorNepCell* iCell, int iLevel) {
+  if (iLevel < 1) return 0;
+  if (iLevel <= kLowLevels) return sizeof(double) * LowOffset(iCell, kLowLevels + 1);
+  return sizeof(double) * 3 * static_cast<std::size_t>(Count(iCell, iLevel));
+}
+
 double* QorNepMultiRes::Table(QorNepCell* iCell, int iLevel, bool iAllocate) {
   if (iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
-  QorNepCellLevels* levels = iCell->_Levels;
-  if (!levels) {
-    if (!iAllocate) return nullptr;
-    levels = new (std::nothrow) QorNepCellLevels;
-    if (!levels) return nullptr;
-    iCell->_Levels = levels;
-  }
+  QorNepCellAux* aux = iAllocate ? QorNepCellAccess::Aux(iCell) : QorNepCellAccess::AuxIfAny(iCell);
+  if (!aux) return nullptr;
+  double** slot = nullptr;
   if (iLevel <= kLowLevels) {
-    if (!levels->_Low) {
+    slot = &aux->_Low;
+  } else {
+    if (!aux->_High) {
       if (!iAllocate) return nullptr;
-      std::size_t size = 0;
-      for (int l = 1; l <= kLowLevels; ++l) size += 3 * static_cast<std::size_t>(Count(iCell, l));
-      levels->_Low.reset(new (std::nothrow) double[size]);
-      if (!levels->_Low) return nullptr;
+      aux->_High = new (std::nothrow) double*[kHighSlots]();
+      if (!aux->_High) return nullptr;
     }
-    std::size_t offset = 0;
-    for (int l = 1; l < iLevel; ++l) offset += 3 * static_cast<std::size_t>(Count(iCell, l));
-    return levels->_Low.get() + offset;
+    slot = &aux->_High[iLevel - kLowLevels - 1];
   }
-  const std::size_t index = static_cast<std::size_t>(iLevel - kLowLevels - 1);
-  if (index >= levels->_High.size()) {
+  if (!*slot) {
     if (!iAllocate) return nullptr;
-    levels->_High.resize(index + 1);
+    QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell);
+    // The record of what was made since a mark comes first: a table it could
+    // not note is not made.
+    if (!mesh || !mesh->NoteLevelGrowth(iCell)) return nullptr;
+    const std::size_t bytes = TableBytes(iCell, iLevel);
+    *slot = new (std::nothrow) double[bytes / sizeof(double)];
+    if (!*slot) return nullptr;
+    mesh->_TableBytes += bytes;
   }
-  if (!levels->_High[index]) {
-    if (!iAllocate) return nullptr;
-    levels->_High[index].reset(new (std::nothrow) double[3 * static_cast<std::size_t>(Count(iCell, iLevel))]);
-  }
-  return levels->_High[index].get();
+  return iLevel <= kLowLevels ? *slot + LowOffset(iCell, iLevel) : *slot;
 }
 
 const double* QorNepMultiRes::ConstTable(const QorNepCell* iCell, int iLevel) {
@@ -96,24 +112,71 @@ const double* QorNepMultiRes::ConstTable(const QorNepCell* iCell, int iLevel) {
 }
 
 int QorNepMultiRes::ValidLevel(const QorNepCell* iCell) {
-  const QorNepCellLevels* levels = iCell->_Levels;
-  if (!levels || !iCell->_Mesh || levels->_Generation != iCell->_Mesh->_Generation) return 0;
-  return levels->_Valid;
+  const QorNepCellAux* aux = iCell->_Aux;
+  if (!aux || !aux->_Valid) return 0;
+  const QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell);
+  if (!mesh || aux->_Generation != mesh->_Generation) return 0;
+  return aux->_Valid;
 }
 
 void QorNepMultiRes::SetValid(QorNepCell* iCell, int iLevel) {
-  QorNepCellLevels* levels = iCell->_Levels;
-  if (!levels) return;
-  levels->_Generation = iCell->_Mesh->_Generation;
-  levels->_Valid = iLevel;
-  iCell->_Mesh->_AnyLevelComputed = true;
+  QorNepCellAux* aux = iCell->_Aux;
+  QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell);
+  if (!aux || !mesh) return;
+  aux->_Generation = mesh->_Generation;
+  aux->_Valid = iLevel;
+  mesh->_AnyLevelComputed = true;
+}
+
+int QorNepMultiRes::AllocatedLevel(const QorNepCell* iCell) {
+  const QorNepCellAux* aux = iCell->_Aux;
+  if (!aux) return 0;
+  if (aux->_High)
+    for (int l = QorNepMaxSubdivisionLevel; l > kLowLevels; --l)
+      if (aux->_High[l - kLowLevels - 1]) return l;
+  return aux->_Low ? kLowLevels : 0;
+}
+
+void QorNepMultiRes::FreeTablesAbove(QorNepCell* iCell, int iLevel) {
+  QorNepCellAux* aux = iCell->_Aux;
+  if (!aux) return;
+  QorNepMeshImpl* mesh = QorNepCellPage::Of(iCell)->_Mesh;
+  std::size_t freed = 0;
+  if (aux->_High) {
+    bool any = false;
+    for (int l = kLowLevels + 1; l <= QorNepMaxSubdivisionLevel; ++l) {
+      double*& table = aux->_High[l - kLowLevels - 1];
+      if (table && l > iLevel) {
+        freed += TableBytes(iCell, l);
+        delete[] table;
+        table = nullptr;
+      }
+      any = any || table;
+    }
+    if (!any) {
+      delete[] aux->_High;
+      aux->_High = nullptr;
+    }
+  }
+  if (aux->_Low && iLevel < 1) {
+    freed += TableBytes(iCell, 1);
+    delete[] aux->_Low;
+    aux->_Low = nullptr;
+  }
+  if (aux->_Valid > iLevel) aux->_Valid = iLevel < 0 ? 0 : iLevel;
+  mesh->_TableBytes -= freed;
 }
 
 void QorNepMultiRes::Forget(QorNepCell* iCell) {
-  delete iCell->_Levels;
-  iCell->_Levels = nullptr;
-  delete iCell->_Details;
-  iCell->_Details = nullptr;
+  QorNepCellAux* aux = iCell->_Aux;
+  if (!aux) return;
+  FreeTablesAbove(iCell, 0);
+  aux->_Valid = 0;
+  if (QorNepCellExtras* extras = aux->_Extras) {
+    delete extras->_Details;
+    extras->_Details = nullptr;
+  }
+  QorNepCellAccess::ShrinkAux(iCell);
 }
 
 double QorNepMultiRes::WeightOf(const QorNepVertex* iVertex) { return Clamp01(iVertex->GetWeight()); }
@@ -125,9 +188,19 @@ double QorNepMultiRes::SharpnessFraction(const QorNepEdge* iEdge) { return Clamp
 
 QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
   QorNepVertex* vertex = const_cast<QorNepVertex*>(iVertex);
-  if (!vertex->_Ring) vertex->_Ring = new (std::nothrow) QorNepVertexRing;
-  QorNepVertexRing* ring = vertex->_Ring;
-  if (!ring || ring->_Valid) return ring;
+  QorNepCellAux* aux = vertex->_Aux;
+  if (aux && aux->_Ring && aux->_Ring->_Valid) return aux->_Ring;
+  QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(vertex);
+  if (!mesh) return nullptr;
+  if (!aux || !aux->_Ring) {
+    // The record of what was made since a mark comes first.
+    if (!mesh->NoteLevelGrowth(vertex)) return nullptr;
+    aux = QorNepCellAccess::Aux(vertex);
+    if (!aux) return nullptr;
+    aux->_Ring = new (std::nothrow) QorNepVertexRing;
+    if (!aux->_Ring) return nullptr;
+  }
+  QorNepVertexRing* ring = aux->_Ring;
   // A ring left half built when memory runs out stays invalid: it is built
   // again at the next request.
   try {
@@ -141,13 +214,17 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
 void QorNepMultiRes::BuildRing(QorNepVertex* vertex, QorNepVertexRing* ring) {
   ring->_Ordered.RemoveAll();
   ring->_Faces.RemoveAll();
-  ring->_Ordered.Reserve(vertex->_Edges.Size());
-  ring->_Faces.Reserve(vertex->_Edges.Size());
+  ring->_Ordered.Reserve(vertex->_NbEdges);
+  ring->_Faces.Reserve(vertex->_NbEdges);
   ring->_Manifold = true;
   ring->_Border = false;
 
-  const QorListPtrQorNepEdge& edges = vertex->_Edges;
-  const int m = edges.Size();
+  // The vertex's edges, numbered from 1 below.
+  struct {
+    QorNepEdge* const* _Array;
+    QorNepEdge* operator[](int i) const { return _Array[i - 1]; }
+  } edges{vertex->_EdgeArray};
+  const int m = vertex->_NbEdges;
   // For each edge, the face in which it arrives at the vertex and the face
   // in which it leaves it; the edge after g in turning order is the one that
   // leaves the vertex in the face where g arrives.
@@ -186,7 +263,7 @@ void QorNepMultiRes::BuildRing(QorNepVertex* vertex, QorNepVertexRing* ring) {
       QorNepFace* face = edge->_Faces[s];
       if (!face) continue;
       const int side = edge->_Sides[s];
-      if (face->_Vertices[side] == vertex) {
+      if (face->GetVertex(side) == vertex) {
         if (leaves[i - 1]) consistent = false;
         leaves[i - 1] = face;
       } else {
@@ -205,13 +282,15 @@ void QorNepMultiRes::BuildRing(QorNepVertex* vertex, QorNepVertexRing* ring) {
       auto found = positions.find(iEdge);
       return found == positions.end() ? 0 : found->second;
     }
-    return edges.Locate(iEdge);
+    for (int i = 1; i <= m; ++i)
+      if (edges[i] == iEdge) return i;
+    return 0;
   };
   auto successor = [&](int i) {
     QorNepFace* face = arrives[i - 1];
     if (!face) return 0;
-    const int n = face->_Edges.Size();
-    return positionOf(face->_Edges[arriveSide[i - 1] % n + 1]);
+    const int n = face->_NbSides;
+    return positionOf(face->GetEdge(arriveSide[i - 1] % n + 1));
   };
   int fans = 0;
   auto walk = [&](int iStart) {
@@ -265,18 +344,18 @@ const double* QorNepMultiRes::EdgePoint(const QorNepEdge* iEdge, int iIndex, int
 }
 
 const double* QorNepMultiRes::SideLinePoint(const QorNepFace* iFace, int iSide, int iT, int iLevel) {
-  const QorNepEdge* edge = iFace->_Edges[iSide];
+  const QorNepEdge* edge = iFace->GetEdge(iSide);
   if (!edge) return nullptr;
-  const int index = iFace->_Vertices[iSide] == edge->_Start ? iT : (1 << iLevel) - iT;
+  const int index = iFace->GetVertex(iSide) == edge->_Start ? iT : (1 << iLevel) - iT;
   return EdgePoint(edge, index, iLevel);
 }
 
 const double* QorNepMultiRes::QuadPoint(const QorNepFace* iFace, int iLevel, int iU, int iV) {
   const int n = 1 << iLevel;
   if (iU < 0 || iV < 0 || iU > n || iV > n) return nullptr;
-  if (iV == 0) return iU == 0 ? VertexPoint(iFace->_Vertices[1], iLevel) : SideLinePoint(iFace, 1, iU, iLevel);
-  if (iU == n) return iV == n ? VertexPoint(iFace->_Vertices[3], iLevel) : SideLinePoint(iFace, 2, iV, iLevel);
-  if (iV == n) return iU == 0 ? VertexPoint(iFace->_Vertices[4], iLevel) : SideLinePoint(iFace, 3, n - iU, iLevel);
+  if (iV == 0) return iU == 0 ? VertexPoint(iFace->GetVertex(1), iLevel) : SideLinePoint(iFace, 1, iU, iLevel);
+  if (iU == n) return iV == n ? VertexPoint(iFace->GetVertex(3), iLevel) : SideLinePoint(iFace, 2, iV, iLevel);
+  if (iV == n) return iU == 0 ? VertexPoint(iFace->GetVertex(4), iLevel) : SideLinePoint(iFace, 3, n - iU, iLevel);
   if (iU == 0) return SideLinePoint(iFace, 4, n - iV, iLevel);
   const double* table = ConstTable(iFace, iLevel);
   return table ? table + 3 * ((iV - 1) * (n - 1) + (iU - 1)) : nullptr;
@@ -356,10 +435,10 @@ void QorNepMultiRes::TriangleToCorner(int iDaughter, int iU, int iV, int iH, int
 const double* QorNepMultiRes::SonPoint(const QorNepFace* iFace, int iLevel, int iSon, int iA, int iB) {
   if (iLevel < 1) return nullptr;
   const int h = 1 << (iLevel - 1);
-  const int n = iFace->_Edges.Size();
+  const int n = iFace->_NbSides;
   if (iSon < 1 || iSon > n || iA < 0 || iB < 0 || iA > h || iB > h) return nullptr;
   if (iB == 0) {
-    if (iA == 0) return VertexPoint(iFace->_Vertices[iSon], iLevel);
+    if (iA == 0) return VertexPoint(iFace->GetVertex(iSon), iLevel);
     return SideLinePoint(iFace, iSon, iA, iLevel);
   }
   if (iA == 0) return SideLinePoint(iFace, iSon == 1 ? n : iSon - 1, 2 * h - iB, iLevel);
@@ -368,7 +447,7 @@ const double* QorNepMultiRes::SonPoint(const QorNepFace* iFace, int iLevel, int 
 }
 
 const double* QorNepMultiRes::SideRowPoint(const QorNepFace* iFace, int iLevel, int iSide, int iT, int iD) {
-  const int n = iFace->_Edges.Size();
+  const int n = iFace->_NbSides;
   if (n == 4) {
     const int s = 1 << iLevel;
     switch (iSide) {
@@ -403,22 +482,22 @@ void QorNepMultiRes::Prepare(QorNepMeshImpl* iMesh) {
   }
   std::vector<std::vector<QorNepCell*>> buckets(QorNepMaxSubdivisionLevel + 2);
   auto invalidate = [&](QorNepCell* iCell, int iLevel) {
-    if (!iCell || !iCell->_Mesh || iLevel > QorNepMaxSubdivisionLevel) return;
+    if (!iCell || QorNepCellAccess::IsDead(iCell) || iLevel > QorNepMaxSubdivisionLevel) return;
     if (ValidLevel(iCell) >= iLevel) {
-      iCell->_Levels->_Valid = iLevel - 1;
+      iCell->_Aux->_Valid = iLevel - 1;
       buckets[static_cast<std::size_t>(iLevel)].push_back(iCell);
     }
   };
   auto aroundFace = [&](QorNepFace* iFace, int iLevel) {
     invalidate(iFace, iLevel);
-    for (int k = 1; k <= iFace->_Edges.Size(); ++k) {
-      invalidate(iFace->_Edges[k], iLevel);
-      invalidate(iFace->_Vertices[k], iLevel);
+    for (int k = 1; k <= iFace->_NbSides; ++k) {
+      invalidate(iFace->GetEdge(k), iLevel);
+      invalidate(iFace->GetVertex(k), iLevel);
     }
   };
   for (const QorNepStaleSeed& seed : iMesh->_StaleSeeds) {
     QorNepCell* cell = seed._Cell;
-    if (!cell->_Mesh) continue;
+    if (QorNepCellAccess::IsDead(cell)) continue;
     if (seed._Level > 0) {
       invalidate(cell, seed._Level);
       continue;
@@ -427,8 +506,8 @@ void QorNepMultiRes::Prepare(QorNepMeshImpl* iMesh) {
     // stencil reaches a face of the vertex.
     QorNepVertex* vertex = static_cast<QorNepVertex*>(cell);
     invalidate(vertex, 1);
-    for (int i = 1; i <= vertex->_Edges.Size(); ++i) {
-      QorNepEdge* edge = vertex->_Edges[i];
+    for (int i = 1; i <= vertex->_NbEdges; ++i) {
+      QorNepEdge* edge = vertex->_EdgeArray[i - 1];
       invalidate(edge, 1);
       for (QorNepFace* face : edge->_Faces)
         if (face) aroundFace(face, 1);
@@ -444,8 +523,8 @@ void QorNepMultiRes::Prepare(QorNepMeshImpl* iMesh) {
         case QorNepCell::VertexType: {
           QorNepVertex* vertex = static_cast<QorNepVertex*>(cell);
           invalidate(vertex, next);
-          for (int i = 1; i <= vertex->_Edges.Size(); ++i) {
-            QorNepEdge* edge = vertex->_Edges[i];
+          for (int i = 1; i <= vertex->_NbEdges; ++i) {
+            QorNepEdge* edge = vertex->_EdgeArray[i - 1];
             invalidate(edge, next);
             for (QorNepFace* face : edge->_Faces) invalidate(face, next);
           }
@@ -460,10 +539,10 @@ void QorNepMultiRes::Prepare(QorNepMeshImpl* iMesh) {
             QorNepFace* face = edge->_Faces[s];
             if (!face) continue;
             invalidate(face, next);
-            const int n = face->_Edges.Size();
+            const int n = face->_NbSides;
             const int side = edge->_Sides[s];
-            invalidate(face->_Edges[side % n + 1], next);
-            invalidate(face->_Edges[side == 1 ? n : side - 1], next);
+            invalidate(face->GetEdge(side % n + 1), next);
+            invalidate(face->GetEdge(side == 1 ? n : side - 1), next);
           }
           break;
         }
@@ -506,8 +585,8 @@ const double* QorNepMultiRes::NextPoint(const QorNepEdge* iEdge, const QorNepVer
 
 bool QorNepMultiRes::EnsureFaceGrid(QorNepFace* iFace, int iLevel) {
   if (!EnsureFace(iFace, iLevel)) return false;
-  for (int k = 1; k <= iFace->_Edges.Size(); ++k)
-    if (!EnsureEdge(iFace->_Edges[k], iLevel) || !EnsureVertex(iFace->_Vertices[k], iLevel)) return false;
+  for (int k = 1; k <= iFace->_NbSides; ++k)
+    if (!EnsureEdge(iFace->GetEdge(k), iLevel) || !EnsureVertex(iFace->GetVertex(k), iLevel)) return false;
   return true;
 }
 
@@ -534,7 +613,7 @@ bool QorNepMultiRes::EnsureVertex(QorNepVertex* iVertex, int iLevel) {
 }
 
 bool QorNepMultiRes::EnsureVertexLevels(QorNepVertex* iVertex, int iLevel) {
-  if (!iVertex || !iVertex->_Mesh) return false;
+  if (!iVertex || QorNepCellAccess::IsDead(iVertex)) return false;
   int valid = ValidLevel(iVertex);
   if (valid >= iLevel) return true;
   if (iLevel > QorNepMaxSubdivisionLevel) return false;
@@ -564,7 +643,7 @@ bool QorNepMultiRes::EnsureEdge(QorNepEdge* iEdge, int iLevel) {
 }
 
 bool QorNepMultiRes::EnsureEdgeLevels(QorNepEdge* iEdge, int iLevel) {
-  if (!iEdge || !iEdge->_Mesh) return false;
+  if (!iEdge || QorNepCellAccess::IsDead(iEdge)) return false;
   const int valid = ValidLevel(iEdge);
   if (valid >= iLevel) return true;
   if (iLevel > QorNepMaxSubdivisionLevel) return false;
@@ -575,10 +654,10 @@ bool QorNepMultiRes::EnsureEdgeLevels(QorNepEdge* iEdge, int iLevel) {
       if (!crease) {
         for (int s = 0; s < 2; ++s) {
           QorNepFace* face = iEdge->_Faces[s];
-          const int n = face->_Edges.Size();
+          const int n = face->_NbSides;
           const int side = iEdge->_Sides[s];
-          if (!EnsureFace(face, level - 1) || !EnsureEdge(face->_Edges[side % n + 1], level - 1) ||
-              !EnsureEdge(face->_Edges[side == 1 ? n : side - 1], level - 1))
+          if (!EnsureFace(face, level - 1) || !EnsureEdge(face->GetEdge(side % n + 1), level - 1) ||
+              !EnsureEdge(face->GetEdge(side == 1 ? n : side - 1), level - 1))
             return false;
         }
       }
@@ -600,14 +679,14 @@ bool QorNepMultiRes::EnsureFace(QorNepFace* iFace, int iLevel) {
 }
 
 bool QorNepMultiRes::EnsureFaceLevels(QorNepFace* iFace, int iLevel) {
-  if (!iFace || !iFace->_Mesh) return false;
+  if (!iFace || QorNepCellAccess::IsDead(iFace)) return false;
   const int valid = ValidLevel(iFace);
   if (valid >= iLevel) return true;
   if (iLevel > QorNepMaxSubdivisionLevel) return false;
   for (int level = valid + 1; level <= iLevel; ++level) {
     if (level >= 2) {
-      for (int k = 1; k <= iFace->_Edges.Size(); ++k)
-        if (!EnsureEdge(iFace->_Edges[k], level - 1) || !EnsureVertex(iFace->_Vertices[k], level - 1))
+      for (int k = 1; k <= iFace->_NbSides; ++k)
+        if (!EnsureEdge(iFace->GetEdge(k), level - 1) || !EnsureVertex(iFace->GetVertex(k), level - 1))
           return false;
     }
     if (!ComputeFaceLevel(iFace, level)) return false;
