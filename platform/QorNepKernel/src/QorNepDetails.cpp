@@ -297,6 +297,26 @@ void QorNepMultiRes::AddDetailsOfLevel(QorNepCell* iCell, int iLevel, double* io
   }
 }
 
+void QorNepMultiRes::AddDetailAt(const QorNepCell* iCell, int iLevel, int iSlot, double* ioPoint) {
+  const QorNepLevelDetailStore* store = DetailLevel(iCell, iLevel);
+  if (!store) return;
+  auto found = store->_BySlot.find(iSlot);
+  if (found == store->_BySlot.end()) return;
+  const QorNepDetailNode* node = found->second;
+  const int shift = IsEdge(iCell) ? 1 : 0;
+  const int index = node->_Slot - shift;
+  if (index < 0 || index >= Count(iCell, iLevel)) return;
+  // As AddDetailsOfLevel does it for the whole table.
+  const QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell);
+  double vector[3] = {node->_Vector[0], node->_Vector[1], node->_Vector[2]};
+  if (mesh && mesh->IsDetailsInLocalFrame()) {
+    QorNepLocalFrame frame;
+    LocalFrameOf(iCell, frame);
+    iCell->EvalLocalVectorInGlobalFrame(frame, node->_Vector, vector);
+  }
+  for (int c = 0; c < 3; ++c) ioPoint[c] += vector[c];
+}
+
 // ---------------------------------------------------------------------------
 // Cell detail operations
 

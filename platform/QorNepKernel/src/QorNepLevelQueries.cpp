@@ -17,7 +17,7 @@ const double* QorNepVertex::GetPoint(int iLevel, int /*iMode*/) const {
     if (!QorNepCellAccess::MeshOf(this) || !LevelInRange(iLevel)) return nullptr;
     if (iLevel == 0) return _Coords;
     QorNepMultiRes::Prepare(QorNepCellAccess::MeshOf(this));
-    if (!QorNepMultiRes::EnsureVertex(const_cast<QorNepVertex*>(this), iLevel)) return nullptr;
+    if (!QorNepMultiRes::EnsureVertexNear(const_cast<QorNepVertex*>(this), iLevel)) return nullptr;
     return QorNepMultiRes::VertexPoint(this, iLevel);
   } catch (...) {
     // Memory ran out: nothing escapes the kernel.
@@ -32,8 +32,8 @@ const double* QorNepEdge::GetPoint(int iIndex, int iLevel) const {
     QorNepEdge* self = const_cast<QorNepEdge*>(this);
     if (iLevel > 0) {
       const bool ends = iIndex == 0 || iIndex == (1 << iLevel);
-      const bool ready = ends ? QorNepMultiRes::EnsureVertex(iIndex == 0 ? _Start : _End, iLevel)
-                              : QorNepMultiRes::EnsureEdge(self, iLevel);
+      const bool ready = ends ? QorNepMultiRes::EnsureVertexNear(iIndex == 0 ? _Start : _End, iLevel)
+                              : QorNepMultiRes::EnsureEdgeNear(self, iLevel);
       if (!ready) return nullptr;
     }
     return QorNepMultiRes::EdgePoint(this, iIndex, iLevel);
@@ -47,7 +47,7 @@ const double* QorNepEdge::GetPointsAtLevel(int iLevel) const {
   try {
     if (!QorNepCellAccess::MeshOf(this) || iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
     QorNepMultiRes::Prepare(QorNepCellAccess::MeshOf(this));
-    if (!QorNepMultiRes::EnsureEdge(const_cast<QorNepEdge*>(this), iLevel)) return nullptr;
+    if (!QorNepMultiRes::EnsureEdgeNear(const_cast<QorNepEdge*>(this), iLevel)) return nullptr;
     return QorNepMultiRes::ConstTable(this, iLevel);
   } catch (...) {
     // Memory ran out: nothing escapes the kernel.
@@ -405,9 +405,9 @@ public:
     if (iEdge->GetMesh() != _Mesh) return QorNepDiag::CellOfOtherMesh;
     QorNepMultiRes::Prepare(QorNepMeshImpl::From(_Mesh));
     if (iLevel == 0) return QorNepDiag::Success;
-    const bool ready = QorNepMultiRes::EnsureEdge(iEdge, iLevel) &&
-                       QorNepMultiRes::EnsureVertex(iEdge->GetStartVertex(), iLevel) &&
-                       QorNepMultiRes::EnsureVertex(iEdge->GetEndVertex(), iLevel);
+    const bool ready = QorNepMultiRes::EnsureEdgeNear(iEdge, iLevel) &&
+                       QorNepMultiRes::EnsureVertexNear(iEdge->GetStartVertex(), iLevel) &&
+                       QorNepMultiRes::EnsureVertexNear(iEdge->GetEndVertex(), iLevel);
     return ready ? QorNepDiag::Success : QorNepDiag::NullObject;
   }
 

@@ -764,6 +764,7 @@ void QorNepMeshImpl::NoteStale(QorNepCell* iCell, int iLevel) {
 void QorNepMeshImpl::NoteStaleAll() {
   ++_Generation;
   _AnyLevelComputed = false;
+  _NearTop = 0;
   _StaleSeeds.clear();
 }
 

@@ -220,6 +220,11 @@ public:
   void NoteStaleAll();
   unsigned int _Generation = 1;
   bool _AnyLevelComputed = false;
+  // The finest level stored from points computed one at a time since the
+  // tables were last all dropped: up to it, a stored point may rest on
+  // points no table holds, so that changes are followed through every cell
+  // up to that level, not only through the cells whose tables hold it.
+  int _NearTop = 0;
   std::vector<QorNepStaleSeed> _StaleSeeds;
 
   // Bytes held by the level tables of the mesh's cells.

@@ -2,6 +2,9 @@
 // demand. See QorNepMultiRes.h for the layout and the dependency rules.
 #include "QorNepMultiRes.h"
 
+#include "QorNepLevelRules.h"
+#include "QorNepLocalPoints.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -9,18 +12,6 @@
 namespace {
 
 constexpr int kLowLevels = 3;
-
-inline void Set3(double* oOut, const double* iIn) {
-  oOut[0] = iIn[0];
-  oOut[1] = iIn[1];
-  oOut[2] = iIn[2];
-}
-
-inline void Axpy(double* ioOut, double iScale, const double* iIn) {
-  ioOut[0] += iScale * iIn[0];
-  ioOut[1] += iScale * iIn[1];
-  ioOut[2] += iScale * iIn[2];
-}
 
 inline double Clamp01(double iValue) {
   if (!(iValue > 0.0)) return 0.0;  // also NaN
@@ -481,10 +472,29 @@ void QorNepMultiRes::Prepare(QorNepMeshImpl* iMesh) {
     return;
   }
   std::vector<std::vector<QorNepCell*>> buckets(QorNepMaxSubdivisionLevel + 2);
+  // Up to the finest level stored from points computed one at a time, a
+  // change is followed through every cell it reaches, held in a table or
+  // not: such a point may rest on points no table holds. Above it, only the
+  // cells whose tables hold the level pass it on.
+  const int nearTop = iMesh->_NearTop;
+  struct Reached {
+    const QorNepCell* _Cell;
+    int _Level;
+    bool operator==(const Reached& iOther) const { return _Cell == iOther._Cell && _Level == iOther._Level; }
+  };
+  struct ReachedHash {
+    std::size_t operator()(const Reached& iKey) const {
+      return std::hash<const void*>()(iKey._Cell) ^ (static_cast<std::size_t>(iKey._Level) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_set<Reached, ReachedHash> passedOn;
   auto invalidate = [&](QorNepCell* iCell, int iLevel) {
     if (!iCell || QorNepCellAccess::IsDead(iCell) || iLevel > QorNepMaxSubdivisionLevel) return;
     if (ValidLevel(iCell) >= iLevel) {
       iCell->_Aux->_Valid = iLevel - 1;
+      buckets[static_cast<std::size_t>(iLevel)].push_back(iCell);
+      if (iLevel <= nearTop) passedOn.insert({iCell, iLevel});
+    } else if (iLevel <= nearTop && passedOn.insert({iCell, iLevel}).second) {
       buckets[static_cast<std::size_t>(iLevel)].push_back(iCell);
     }
   };
@@ -596,10 +606,6 @@ bool ComputeVertexLevel(QorNepVertex* iVertex, int iLevel);
 bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel);
 bool ComputeFaceLevel(QorNepFace* iFace, int iLevel);
 
-bool IsCrease(const QorNepEdge* iEdge) {
-  return iEdge->GetSharpness() >= 100 || (!iEdge->GetFirstFace() && !iEdge->GetSecondFace());
-}
-
 }  // namespace
 
 bool QorNepMultiRes::EnsureVertex(QorNepVertex* iVertex, int iLevel) {
@@ -647,7 +653,7 @@ bool QorNepMultiRes::EnsureEdgeLevels(QorNepEdge* iEdge, int iLevel) {
   const int valid = ValidLevel(iEdge);
   if (valid >= iLevel) return true;
   if (iLevel > QorNepMaxSubdivisionLevel) return false;
-  const bool crease = IsCrease(iEdge);
+  const bool crease = QorNepLevelRules::IsCrease(iEdge);
   for (int level = valid + 1; level <= iLevel; ++level) {
     if (level >= 2) {
       if (!EnsureVertex(iEdge->_Start, level - 1) || !EnsureVertex(iEdge->_End, level - 1)) return false;
@@ -666,6 +672,56 @@ bool QorNepMultiRes::EnsureEdgeLevels(QorNepEdge* iEdge, int iLevel) {
     SetValid(iEdge, level);
   }
   return true;
+}
+
+bool QorNepMultiRes::EnsureVertexNear(QorNepVertex* iVertex, int iLevel) {
+  try {
+    if (!iVertex || QorNepCellAccess::IsDead(iVertex)) return false;
+    const int valid = ValidLevel(iVertex);
+    if (valid >= iLevel) return true;
+    if (iLevel > QorNepMaxSubdivisionLevel) return false;
+    QorNepLocalPoints near;
+    for (int level = valid + 1; level <= iLevel; ++level) {
+      const double* point = near.VertexPoint(iVertex, level);
+      double* out = point ? Table(iVertex, level, true) : nullptr;
+      if (!out) return false;
+      QorNepLevelRules::Set3(out, point);
+      SetValid(iVertex, level);
+    }
+    QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iVertex);
+    mesh->_NearTop = std::max(mesh->_NearTop, iLevel);
+    return true;
+  } catch (...) {
+    // Memory ran out: the levels stored so far stay.
+    return false;
+  }
+}
+
+bool QorNepMultiRes::EnsureEdgeNear(QorNepEdge* iEdge, int iLevel) {
+  try {
+    if (!iEdge || QorNepCellAccess::IsDead(iEdge)) return false;
+    const int valid = ValidLevel(iEdge);
+    if (valid >= iLevel) return true;
+    if (iLevel > QorNepMaxSubdivisionLevel) return false;
+    QorNepLocalPoints near;
+    for (int level = valid + 1; level <= iLevel; ++level) {
+      double* out = Table(iEdge, level, true);
+      if (!out) return false;
+      const int last = 1 << level;
+      for (int i = 1; i < last; ++i) {
+        const double* point = near.EdgePoint(iEdge, i, level);
+        if (!point) return false;
+        QorNepLevelRules::Set3(out + 3 * (i - 1), point);
+      }
+      SetValid(iEdge, level);
+    }
+    QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iEdge);
+    mesh->_NearTop = std::max(mesh->_NearTop, iLevel);
+    return true;
+  } catch (...) {
+    // Memory ran out: the levels stored so far stay.
+    return false;
+  }
 }
 
 bool QorNepMultiRes::EnsureFace(QorNepFace* iFace, int iLevel) {
@@ -700,173 +756,41 @@ bool QorNepMultiRes::EnsureFaceLevels(QorNepFace* iFace, int iLevel) {
 
 namespace {
 
-// The control point standing diagonal to V in face k of its ring (level 0):
-// the opposite corner of a quad, the middle of the far side of a triangle,
-// and for a face of five or more sides the point that makes the quad rule
-// give the Catmull-Clark face point (4 centroid - V - E_a - E_b).
-void ControlDiagonal(const QorNepFace* iFace, const QorNepVertex* iVertex, const double* iEa, const double* iEb,
-                     double* oPoint) {
-  const int n = iFace->GetNbEdges();
-  const int p = iFace->GetVertexIndex(iVertex);
-  if (n == 4) {
-    Set3(oPoint, iFace->GetVertex((p + 1) % 4 + 1)->GetCoordinates());
-    return;
+using namespace QorNepLevelRules;
+
+// The coarser points the rules read, straight from the level tables.
+struct TableAccess {
+  const double* VertexPoint(const QorNepVertex* iVertex, int iLevel) { return QorNepMultiRes::VertexPoint(iVertex, iLevel); }
+  const double* NextPoint(const QorNepEdge* iEdge, const QorNepVertex* iVertex, int iLevel) {
+    return QorNepMultiRes::NextPoint(iEdge, iVertex, iLevel);
   }
-  if (n == 3) {
-    for (int c = 0; c < 3; ++c) oPoint[c] = 0.5 * (iEa[c] + iEb[c]);
-    return;
+  const double* DiagonalPoint(const QorNepFace* iFace, const QorNepVertex* iVertex, int iLevel) {
+    return QorNepMultiRes::DiagonalPoint(iFace, iVertex, iLevel);
   }
-  double centroid[3] = {0.0, 0.0, 0.0};
-  for (int k = 1; k <= n; ++k) Axpy(centroid, 1.0 / n, iFace->GetVertex(k)->GetCoordinates());
-  const double* v = iVertex->GetCoordinates();
-  for (int c = 0; c < 3; ++c) oPoint[c] = 4.0 * centroid[c] - v[c] - iEa[c] - iEb[c];
-}
+};
 
 bool ComputeVertexLevel(QorNepVertex* iVertex, int iLevel) {
   double* out = QorNepMultiRes::Table(iVertex, iLevel, true);
-  const double* previous = QorNepMultiRes::VertexPoint(iVertex, iLevel - 1);
-  if (!out || !previous) return false;
+  if (!out) return false;
+  TableAccess access;
   double position[3];
-  Set3(position, previous);
-
-  QorNepVertexRing* ring = QorNepMultiRes::Ring(iVertex);
-  const int nbEdges = ring->_NbSurfaceEdges;
-  const double w = QorNepMultiRes::WeightOf(iVertex);
-  const int coarse = iLevel - 1;
-  if (ring->_Manifold && ring->_Faces.Size() > 0) {
-    if (!ring->_Border && nbEdges >= 3) {
-      // Interior vertex.
-      const double n = nbEdges;
-      double a = 1.0 - 1.75 / n, b = 1.5 / (n * n), c = 0.25 / (n * n);
-      int sharpCount = 0;
-      double product = 1.0;
-      for (int k = 1; k <= nbEdges; ++k) {
-        const QorNepEdge* edge = ring->_Ordered[k];
-        if (edge->GetSharpness() > 0) {
-          ++sharpCount;
-          product *= QorNepMultiRes::SharpnessFraction(edge);
-        }
-      }
-      double crease = 0.0;
-      if (sharpCount == 2) {
-        const double t = std::sqrt(product);
-        a = (1.0 - t) * a + 0.75 * t;
-        b *= 1.0 - t;
-        c *= 1.0 - t;
-        crease = (1.0 - w) * t / 8.0;
-      }
-      if (w > 0.0) {
-        a = (1.0 - w) * a + w;
-        b *= 1.0 - w;
-        c *= 1.0 - w;
-      }
-      double result[3] = {a * position[0], a * position[1], a * position[2]};
-      for (int k = 1; k <= nbEdges; ++k) {
-        const QorNepEdge* edge = ring->_Ordered[k];
-        const double* e = QorNepMultiRes::NextPoint(edge, iVertex, coarse);
-        if (!e) return false;
-        Axpy(result, b + (edge->GetSharpness() > 0 ? crease : 0.0), e);
-        // Face k lies between ordered edges k and k+1.
-        const QorNepFace* face = ring->_Faces[k];
-        if (coarse == 0) {
-          const double* next = QorNepMultiRes::NextPoint(ring->_Ordered[k % nbEdges + 1], iVertex, 0);
-          double d[3];
-          ControlDiagonal(face, iVertex, e, next, d);
-          Axpy(result, c, d);
-        } else {
-          const double* d = QorNepMultiRes::DiagonalPoint(face, iVertex, coarse);
-          if (!d) return false;
-          Axpy(result, c, d);
-        }
-      }
-      Set3(position, result);
-    } else if (ring->_Border) {
-      // Border vertex: the two fully sharp edges carry it along a curve.
-      int sharp = 0, semi = 0;
-      double product = 1.0;
-      const QorNepEdge* creases[2] = {nullptr, nullptr};
-      for (int k = 1; k <= nbEdges; ++k) {
-        const QorNepEdge* edge = ring->_Ordered[k];
-        const short sharpness = edge->GetSharpness();
-        if (sharpness > 900) {
-          if (sharp < 2) creases[sharp] = edge;
-          ++sharp;
-        } else if (sharpness > 0) {
-          ++semi;
-          product *= QorNepMultiRes::SharpnessFraction(edge);
-        }
-      }
-      if (sharp == 2 && nbEdges > 2) {
-        double tau = semi == 0 ? 0.0 : std::min(product, 1.0);
-        double b = (1.0 - w) * (1.0 - tau) / 8.0;
-        double a = ((1.0 - w) * 0.75 + w) * (1.0 - tau) + tau;
-        if (w > 0.0) {
-          b *= 1.0 - w;
-          a = (1.0 - w) * a + w;
-        }
-        double result[3] = {a * position[0], a * position[1], a * position[2]};
-        for (const QorNepEdge* edge : creases) {
-          const double* e = QorNepMultiRes::NextPoint(edge, iVertex, coarse);
-          if (!e) return false;
-          Axpy(result, b, e);
-        }
-        Set3(position, result);
-      }
-    }
-  }
+  if (!Vertex(iVertex, iLevel, access, position)) return false;
   Set3(out, position);
   QorNepMultiRes::AddDetailsOfLevel(iVertex, iLevel, out);
   return true;
 }
 
-// Estimate of the face beside the edge that enters its level-1 point: the
-// centroid, except for a triangle, which counts its far corner twice.
-void EdgeFaceEstimate(const QorNepFace* iFace, const QorNepEdge* iEdge, double* oPoint) {
-  const int n = iFace->GetNbEdges();
-  oPoint[0] = oPoint[1] = oPoint[2] = 0.0;
-  if (n == 3) {
-    const double* a = iEdge->GetStartVertex()->GetCoordinates();
-    const double* b = iEdge->GetEndVertex()->GetCoordinates();
-    for (int k = 1; k <= 3; ++k) {
-      const QorNepVertex* corner = iFace->GetVertex(k);
-      if (corner != iEdge->GetStartVertex() && corner != iEdge->GetEndVertex()) {
-        const double* x = corner->GetCoordinates();
-        for (int c = 0; c < 3; ++c) oPoint[c] = 0.25 * (a[c] + b[c]) + 0.5 * x[c];
-        return;
-      }
-    }
-  }
-  for (int k = 1; k <= n; ++k) Axpy(oPoint, 1.0 / n, iFace->GetVertex(k)->GetCoordinates());
-}
-
 bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel) {
   double* out = QorNepMultiRes::Table(iEdge, iLevel, true);
   if (!out) return false;
-  const bool crease = IsCrease(iEdge);
-  const double wa = QorNepMultiRes::WeightOf(iEdge->GetStartVertex());
-  const double wb = QorNepMultiRes::WeightOf(iEdge->GetEndVertex());
   if (iLevel == 1) {
-    const double* a = iEdge->GetStartVertex()->GetCoordinates();
-    const double* b = iEdge->GetEndVertex()->GetCoordinates();
-    if (crease) {
-      for (int c = 0; c < 3; ++c) out[c] = 0.5 * (a[c] + b[c]);
-    } else {
-      const double s = QorNepMultiRes::SharpnessFraction(iEdge);
-      double f1[3], f2[3];
-      EdgeFaceEstimate(iEdge->GetFirstFace(), iEdge, f1);
-      EdgeFaceEstimate(iEdge->GetSecondFace(), iEdge, f2);
-      const double w = 0.5 * (wa + wb);
-      for (int c = 0; c < 3; ++c) {
-        const double ends = a[c] + b[c];
-        double point = (1.0 - s) * (0.25 * ends + 0.25 * (f1[c] + f2[c])) + 0.5 * s * ends;
-        if (w != 0.0) point = (1.0 - w) * point + 0.5 * w * ends;
-        out[c] = point;
-      }
-    }
+    EdgeLevelOne(iEdge, out);
     QorNepMultiRes::AddDetailsOfLevel(iEdge, iLevel, out);
     return true;
   }
-
+  const bool crease = IsCrease(iEdge);
+  const double wa = QorNepMultiRes::WeightOf(iEdge->GetStartVertex());
+  const double wb = QorNepMultiRes::WeightOf(iEdge->GetEndVertex());
   const int coarse = iLevel - 1;
   const int m = 1 << coarse;  // intervals of the coarse row
   std::vector<double>& rows = Scratch(0);
@@ -880,11 +804,8 @@ bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel) {
     Set3(p + 3 * i, point);
   }
   if (crease) {
-    for (int i = 0; i < m; ++i)
-      for (int c = 0; c < 3; ++c) out[3 * (2 * i) + c] = 0.5 * (p[3 * i + c] + p[3 * (i + 1) + c]);
-    for (int i = 1; i < m; ++i)
-      for (int c = 0; c < 3; ++c)
-        out[3 * (2 * i - 1) + c] = 0.125 * (p[3 * (i - 1) + c] + p[3 * (i + 1) + c]) + 0.75 * p[3 * i + c];
+    for (int i = 0; i < m; ++i) CreaseNew(p + 3 * i, p + 3 * (i + 1), out + 3 * (2 * i));
+    for (int i = 1; i < m; ++i) CreaseMoved(p + 3 * (i - 1), p + 3 * i, p + 3 * (i + 1), out + 3 * (2 * i - 1));
     QorNepMultiRes::AddDetailsOfLevel(iEdge, iLevel, out);
     return true;
   }
@@ -902,28 +823,15 @@ bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel) {
   }
   const double sh = QorNepMultiRes::SharpnessFraction(iEdge);
   const double fine = static_cast<double>(1 << iLevel);
-  for (int i = 0; i < m; ++i) {
-    // New point 2i+1, between coarse points i and i+1.
-    const double w = wa + (2 * i + 1) * (wb - wa) / fine;
-    for (int c = 0; c < 3; ++c) {
-      const double ends = p[3 * i + c] + p[3 * (i + 1) + c];
-      const double wings = s1[3 * i + c] + s1[3 * (i + 1) + c] + s2[3 * i + c] + s2[3 * (i + 1) + c];
-      out[3 * (2 * i) + c] = (1.0 - w) * ((sh + 3.0) / 8.0 * ends + (1.0 - sh) / 16.0 * wings) + 0.5 * w * ends;
-    }
-  }
-  for (int i = 1; i < m; ++i) {
-    // Coarse point i moved, now point 2i.
-    const double w = wa + (2 * i) * (wb - wa) / fine;
-    for (int c = 0; c < 3; ++c) {
-      const double centre = p[3 * i + c];
-      const double line = p[3 * (i - 1) + c] + p[3 * (i + 1) + c];
-      const double across = s1[3 * i + c] + s2[3 * i + c];
-      const double corners = s1[3 * (i - 1) + c] + s1[3 * (i + 1) + c] + s2[3 * (i - 1) + c] + s2[3 * (i + 1) + c];
-      const double smooth = 9.0 / 16.0 * centre + 3.0 / 32.0 * (across + line) + 1.0 / 64.0 * corners;
-      const double sharp = 0.75 * centre + 0.125 * line;
-      out[3 * (2 * i - 1) + c] = (1.0 - w) * ((1.0 - sh) * smooth + sh * sharp) + w * centre;
-    }
-  }
+  // New point 2i+1, between coarse points i and i+1.
+  for (int i = 0; i < m; ++i)
+    SmoothNew(p + 3 * i, p + 3 * (i + 1), s1 + 3 * i, s1 + 3 * (i + 1), s2 + 3 * i, s2 + 3 * (i + 1), sh,
+              EdgeWeight(wa, wb, 2 * i + 1, fine), out + 3 * (2 * i));
+  // Coarse point i moved, now point 2i.
+  for (int i = 1; i < m; ++i)
+    SmoothMoved(p + 3 * (i - 1), p + 3 * i, p + 3 * (i + 1), s1 + 3 * (i - 1), s1 + 3 * i, s1 + 3 * (i + 1),
+                s2 + 3 * (i - 1), s2 + 3 * i, s2 + 3 * (i + 1), sh, EdgeWeight(wa, wb, 2 * i, fine),
+                out + 3 * (2 * i - 1));
   QorNepMultiRes::AddDetailsOfLevel(iEdge, iLevel, out);
   return true;
 }
@@ -938,41 +846,26 @@ void RefineQuadGrid(const double* iGrid, int iM, double* oOut) {
   auto O = [&](int iU, int iV) { return oOut + 3 * ((iV - 1) * side + (iU - 1)); };
   // Face points, then edge points, then moved old points.
   for (int v = 1; v < 2 * iM; v += 2)
-    for (int u = 1; u < 2 * iM; u += 2) {
-      const double *a = G(u / 2, v / 2), *b = G(u / 2 + 1, v / 2), *c = G(u / 2, v / 2 + 1), *d = G(u / 2 + 1, v / 2 + 1);
-      double* o = O(u, v);
-      for (int k = 0; k < 3; ++k) o[k] = 0.25 * (a[k] + b[k] + c[k] + d[k]);
-    }
+    for (int u = 1; u < 2 * iM; u += 2)
+      QuadFacePoint(G(u / 2, v / 2), G(u / 2 + 1, v / 2), G(u / 2, v / 2 + 1), G(u / 2 + 1, v / 2 + 1), O(u, v));
   for (int v = 1; v < 2 * iM; ++v)
     for (int u = 1 + (v & 1); u < 2 * iM; u += 2) {
       // Exactly one of u, v is odd.
-      double* o = O(u, v);
-      if (u & 1) {
-        const int a = u / 2, b = v / 2;
-        for (int k = 0; k < 3; ++k)
-          o[k] = 0.375 * (G(a, b)[k] + G(a + 1, b)[k]) +
-                 0.0625 * (G(a, b - 1)[k] + G(a + 1, b - 1)[k] + G(a, b + 1)[k] + G(a + 1, b + 1)[k]);
-      } else {
-        const int a = u / 2, b = v / 2;
-        for (int k = 0; k < 3; ++k)
-          o[k] = 0.375 * (G(a, b)[k] + G(a, b + 1)[k]) +
-                 0.0625 * (G(a - 1, b)[k] + G(a - 1, b + 1)[k] + G(a + 1, b)[k] + G(a + 1, b + 1)[k]);
-      }
+      const int a = u / 2, b = v / 2;
+      if (u & 1)
+        QuadEdgePoint(G(a, b), G(a + 1, b), G(a, b - 1), G(a + 1, b - 1), G(a, b + 1), G(a + 1, b + 1), O(u, v));
+      else
+        QuadEdgePoint(G(a, b), G(a, b + 1), G(a - 1, b), G(a - 1, b + 1), G(a + 1, b), G(a + 1, b + 1), O(u, v));
     }
   for (int v = 2; v < 2 * iM; v += 2)
-    for (int u = 2; u < 2 * iM; u += 2) {
-      const double* old = G(u / 2, v / 2);
-      double* o = O(u, v);
-      for (int k = 0; k < 3; ++k)
-        o[k] = 0.25 * old[k] + 0.25 * (O(u - 1, v)[k] + O(u + 1, v)[k] + O(u, v - 1)[k] + O(u, v + 1)[k]) -
-               0.0625 * (O(u - 1, v - 1)[k] + O(u + 1, v - 1)[k] + O(u - 1, v + 1)[k] + O(u + 1, v + 1)[k]);
-    }
+    for (int u = 2; u < 2 * iM; u += 2)
+      QuadMovedPoint(G(u / 2, v / 2), O(u - 1, v), O(u + 1, v), O(u, v - 1), O(u, v + 1), O(u - 1, v - 1),
+                     O(u + 1, v - 1), O(u - 1, v + 1), O(u + 1, v + 1), O(u, v));
 }
 
 bool ComputeQuadLevel(QorNepFace* iFace, int iLevel, double* oOut) {
   if (iLevel == 1) {
-    oOut[0] = oOut[1] = oOut[2] = 0.0;
-    for (int k = 1; k <= 4; ++k) Axpy(oOut, 0.25, iFace->GetVertex(k)->GetCoordinates());
+    FaceLevelOne(iFace, oOut);
     return true;
   }
   const int m = 1 << (iLevel - 1);
@@ -994,8 +887,7 @@ bool ComputeQuadLevel(QorNepFace* iFace, int iLevel, double* oOut) {
 bool ComputeSonLevel(QorNepFace* iFace, int iLevel, double* oOut) {
   const int n = iFace->GetNbEdges();
   if (iLevel == 1) {
-    oOut[0] = oOut[1] = oOut[2] = 0.0;
-    for (int k = 1; k <= n; ++k) Axpy(oOut, 1.0 / n, iFace->GetVertex(k)->GetCoordinates());
+    FaceLevelOne(iFace, oOut);
     return true;
   }
   const int hc = 1 << (iLevel - 2);  // son side at the coarse level
@@ -1024,42 +916,30 @@ bool ComputeSonLevel(QorNepFace* iFace, int iLevel, double* oOut) {
   auto fine = [&](int iSon, int iA, int iB) { return oOut + 3 * QorNepMultiRes::SonSlot(n, h, iSon, iA, iB); };
   // Spoke k: son k's line a = H, b from 0 (middle of side k) to H (centre);
   // son k+1 lies beyond it, son k (H + 1, b) being son k+1 (b, H - 1).
-  std::vector<double>& spokes = Scratch(3);
-  spokes.resize(3 * static_cast<std::size_t>(n * (h + 1)));
   for (int son = 1; son <= n; ++son) {
     const int next = son % n + 1;
     // New points at odd b: edge points of the coarse spoke.
     for (int b = 1; b < h; b += 2) {
       const int lo = b / 2, hi = b / 2 + 1;
-      double* o = fine(son, h, b);
-      for (int c = 0; c < 3; ++c)
-        o[c] = 0.375 * (S(son, hc, lo)[c] + S(son, hc, hi)[c]) +
-               0.0625 * (S(son, hc - 1, lo)[c] + S(son, hc - 1, hi)[c] + S(next, lo, hc - 1)[c] + S(next, hi, hc - 1)[c]);
+      QuadEdgePoint(S(son, hc, lo), S(son, hc, hi), S(son, hc - 1, lo), S(son, hc - 1, hi), S(next, lo, hc - 1),
+                    S(next, hi, hc - 1), fine(son, h, b));
     }
   }
   for (int son = 1; son <= n; ++son) {
     const int next = son % n + 1;
     // Old spoke points at even b, valence 4.
-    for (int b = 2; b < h; b += 2) {
-      const double* old = S(son, hc, b / 2);
-      double* o = fine(son, h, b);
-      for (int c = 0; c < 3; ++c)
-        o[c] = 0.25 * old[c] +
-               0.25 * (fine(son, h, b - 1)[c] + fine(son, h, b + 1)[c] + fine(son, h - 1, b)[c] + fine(next, b, h - 1)[c]) -
-               0.0625 * (fine(son, h - 1, b - 1)[c] + fine(son, h - 1, b + 1)[c] + fine(next, b - 1, h - 1)[c] +
-                         fine(next, b + 1, h - 1)[c]);
-    }
+    for (int b = 2; b < h; b += 2)
+      QuadMovedPoint(S(son, hc, b / 2), fine(son, h, b - 1), fine(son, h, b + 1), fine(son, h - 1, b),
+                     fine(next, b, h - 1), fine(son, h - 1, b - 1), fine(son, h - 1, b + 1), fine(next, b - 1, h - 1),
+                     fine(next, b + 1, h - 1), fine(son, h, b));
   }
-  // The centre, of valence n: ((n - 3) C + (4 sum E - sum F) / n) / n.
-  {
-    const double* old = S(1, hc, hc);
-    double sumE[3] = {0.0, 0.0, 0.0}, sumF[3] = {0.0, 0.0, 0.0};
-    for (int son = 1; son <= n; ++son) {
-      Axpy(sumE, 1.0, fine(son, h, h - 1));
-      Axpy(sumF, 1.0, fine(son, h - 1, h - 1));
-    }
-    for (int c = 0; c < 3; ++c) oOut[c] = ((n - 3) * old[c] + (4.0 * sumE[c] - sumF[c]) / n) / n;
+  // The centre, of valence n.
+  double sumE[3] = {0.0, 0.0, 0.0}, sumF[3] = {0.0, 0.0, 0.0};
+  for (int son = 1; son <= n; ++son) {
+    Axpy(sumE, 1.0, fine(son, h, h - 1));
+    Axpy(sumF, 1.0, fine(son, h - 1, h - 1));
   }
+  CentrePoint(n, S(1, hc, hc), sumE, sumF, oOut);
   return true;
 }
 

@@ -63,6 +63,11 @@ struct QorNepMultiRes {
   static bool EnsureFace(QorNepFace* iFace, int iLevel);
   // The face with its edges and vertices (its full grid).
   static bool EnsureFaceGrid(QorNepFace* iFace, int iLevel);
+  // The points of one vertex or one edge up to a level, computed from the
+  // cells around it (see QorNepLocalPoints) rather than from the tables of
+  // the faces around: a request about that cell alone.
+  static bool EnsureVertexNear(QorNepVertex* iVertex, int iLevel);
+  static bool EnsureEdgeNear(QorNepEdge* iEdge, int iLevel);
 
   // Point lookups; the cells concerned must be ensured at that level.
   static const double* VertexPoint(const QorNepVertex* iVertex, int iLevel);
@@ -121,6 +126,9 @@ struct QorNepMultiRes {
   static void RemapDetails(QorNepCell* iCell, Map&& iMap);
   static void LocalFrameOf(const QorNepCell* iCell, QorNepLocalFrame& oFrame);
   static void AddDetailsOfLevel(QorNepCell* iCell, int iLevel, double* ioTable);
+  // The same for the one point of the table at iSlot (an edge's detail
+  // slot: its point index, from 1).
+  static void AddDetailAt(const QorNepCell* iCell, int iLevel, int iSlot, double* ioPoint);
 
   // Turning order around a vertex.
   static QorNepVertexRing* Ring(const QorNepVertex* iVertex);
