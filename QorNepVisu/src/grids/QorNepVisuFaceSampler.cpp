@@ -2,6 +2,8 @@
 // vertex normals and the index lists of a face drawn without transition.
 #include "QorNepVisuFaceSampler.h"
 
+#include "QorNepVisuRegularPatch.h"
+
 #include "QorMathVector.h"
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
@@ -64,7 +66,17 @@ QorNepVisuFaceSampler::QorNepVisuFaceSampler(double iCosTol, int iDetailLevel, u
       _ConeGridLevel(0),
       _FaceLOD(0) {}
 
-QorNepVisuFaceSampler::~QorNepVisuFaceSampler() { Clear(); }
+QorNepVisuFaceSampler::~QorNepVisuFaceSampler() {
+  Clear();
+  delete _Patch;
+}
+
+void QorNepVisuFaceSampler::ForgetTables() {
+  _Grid.Reset();
+  _NextGrid.Reset();
+  _UpcomingFace = nullptr;
+  _RegularGrid.Free();
+}
 
 void QorNepVisuFaceSampler::Clear() {
   _LimitCache.Clear();
@@ -97,9 +109,28 @@ int QorNepVisuFaceSampler::ComputeFaceLevelBySag(QorNepFace* iFace, int& ioLevel
   // In a regular neighbourhood the limit grids are read straight from the
   // level tables; the neighbourhood is looked at once for all the levels.
   const bool regular = nbSides == 4 && _RegularGrid.Bind(iFace);
+  // There the face is also a spline patch of its control points, whose
+  // measure decides each level that it finds clearly within or beyond the
+  // tolerance, with no level table: only a measure within rounding of the
+  // tolerance asks for the exact one, on the kernel's points.
+  bool patch = false;
+  if (regular) {
+    if (!_Patch) _Patch = new (std::nothrow) QorNepVisuRegularPatch;
+    double net[48];
+    patch = _Patch && _RegularGrid.ControlNet(net);
+    if (patch) _Patch->SetNet(net);
+  }
   int level = 0;
   for (; level < limit; ++level) {
     double error = 0.0;
+    if (patch) {
+      const double margin = _Patch->Uncertainty();
+      double measure = 0.0;
+      if (_Patch->SagMeasure(level, _MaskPt != 0, _SagTol + margin, measure)) {
+        if (measure > _SagTol + margin) continue;
+        if (measure < _SagTol - margin) break;
+      }
+    }
     if (SagError(iFace, level, regular, error) != kDone) return kFailed;
     if (error <= _SagTol) break;
   }

@@ -14,6 +14,7 @@
 class QorNepEdge;
 class QorNepFace;
 class QorNepVertex;
+class QorNepVisuRegularPatch;
 
 // A working array that keeps its storage from one face to the next: it is
 // made again, at exactly the size asked, only when that size exceeds what it
@@ -187,6 +188,11 @@ public:
   bool Bind(const QorNepFace* iFace);
   // Frees the grids and unbinds the face.
   void Free();
+  // The bound face's 4 x 4 control points, (u, v) for -1 <= u, v <= 2 at
+  // 3*((v+1)*4 + (u+1)): its corners, the far corners of the faces across
+  // its sides and of the faces across its corners. False when no face is
+  // bound.
+  bool ControlNet(double* oNet) const;
 
   // Gathers the level points that the limit grid of the bound face at
   // iLevel >= 1 is made of. False when no face is bound, a level table is
@@ -300,6 +306,9 @@ public:
 
   // Frees every grid and empties the caches.
   void Clear();
+  // Forgets every pointer into the kernel's level tables it holds, so that
+  // the tables may be given back: they are looked up again when next needed.
+  void ForgetTables();
 
   // Level choice; the caller sets ioLevel to 0 first. By sag: the lowest
   // level (at most 6) at which the face's triangles stay within the sag
@@ -395,6 +404,10 @@ private:
   // Scratch grids of one face.
   QorNepVisuArray<double> _SagGrid;      // limit points one level finer than the level tried
   QorNepVisuRegularLimitGrid _RegularGrid;  // those limit points when the face's neighbourhood is regular
+  // The same neighbourhood as a spline patch: the level search decides on
+  // its measure wherever that lies clear of the tolerance, with no level
+  // table (made on first use).
+  QorNepVisuRegularPatch* _Patch = nullptr;
   QorNepVisuArray<QorMathPoint> _LevelPoints;  // points and normals handed out by the level-N grids
   QorNepVisuArray<QorMathVector> _LevelNormals;
   QorNepVisuQuadGrid _Grid;

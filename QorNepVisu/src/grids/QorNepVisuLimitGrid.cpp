@@ -277,3 +277,35 @@ void QorNepVisuRegularLimitGrid::ComputeRow(int iV, double* oPoints) {
   const double scale = 1.0 / (kValence * (kValence + 5.0));
   for (int i = 0; i < 3; ++i) oPoints[i] = sum[i] * scale;
 }
+
+bool QorNepVisuRegularLimitGrid::ControlNet(double* oNet) const {
+  if (!_Face || !oNet) return false;
+  auto put = [oNet](int iU, int iV, const QorNepVertex* iVertex) {
+    const double* p = iVertex->GetCoordinates();
+    double* to = oNet + 3 * ((iV + 1) * 4 + (iU + 1));
+    to[0] = p[0];
+    to[1] = p[1];
+    to[2] = p[2];
+  };
+  // The level-0 block of Gather: the corners, one step beyond each side the
+  // far ends of the edges leaving its two corners in the face across, and
+  // beyond each corner the corner of the face across it opposite the vertex.
+  static const int kOutwards[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  static const int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 1; k <= 4; ++k) {
+    const QorNepVertex* corner = _Face->GetVertex(k);
+    const QorNepVertex* next = _Face->GetVertex(k % 4 + 1);
+    put(kCorners[k - 1][0], kCorners[k - 1][1], corner);
+    for (int t = 0; t <= 1; ++t) {
+      const QorNepVertex* far = t == 0 ? _Spokes[k - 1][0]->GetOtherVertex(corner) : _Spokes[k - 1][1]->GetOtherVertex(next);
+      if (!far) return false;
+      int u = 0, v = 0;
+      QorNepVisuQuadSides::SidePoint(k, t, 1, u, v);
+      put(u + kOutwards[k - 1][0], v + kOutwards[k - 1][1], far);
+    }
+    const QorNepVertex* opposite = _Diagonal[k - 1]->GetVertex((_DiagonalCorner[k - 1] + 1) % 4 + 1);
+    if (!opposite) return false;
+    put(kCorners[k - 1][0] ? 2 : -1, kCorners[k - 1][1] ? 2 : -1, opposite);
+  }
+  return true;
+}

@@ -72,11 +72,7 @@ struct QorNepCellAccess {
   static std::size_t NumberOf(const QorNepFace* iFace) { return QorNepCellPool<QorNepFace>::NumberOf(iFace); }
 
   // The cell's auxiliary record, made on demand (null when memory runs out).
-  static QorNepCellAux* Aux(const QorNepCell* iCell) {
-    QorNepCell* cell = const_cast<QorNepCell*>(iCell);
-    if (!cell->_Aux) cell->_Aux = new (std::nothrow) QorNepCellAux;
-    return cell->_Aux;
-  }
+  static QorNepCellAux* Aux(const QorNepCell* iCell);
   static QorNepCellAux* AuxIfAny(const QorNepCell* iCell) { return iCell->_Aux; }
   // The cell's extras, made on demand (null when memory runs out).
   static QorNepCellExtras* Extras(const QorNepCell* iCell) {

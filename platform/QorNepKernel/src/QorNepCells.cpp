@@ -11,6 +11,15 @@
 
 QorNepCell::~QorNepCell() = default;
 
+QorNepCellAux* QorNepCellAccess::Aux(const QorNepCell* iCell) {
+  QorNepCell* cell = const_cast<QorNepCell*>(iCell);
+  if (!cell->_Aux) {
+    void* memory = QorNepCellPage::Of(cell)->_Mesh->_Tables.Take(sizeof(QorNepCellAux));
+    if (memory) cell->_Aux = ::new (memory) QorNepCellAux;
+  }
+  return cell->_Aux;
+}
+
 void QorNepCellAccess::ShrinkAux(QorNepCell* iCell) {
   QorNepCellAux* aux = iCell->_Aux;
   if (!aux || aux->_Low || aux->_High || aux->_Ring) return;
@@ -22,7 +31,8 @@ void QorNepCellAccess::ShrinkAux(QorNepCell* iCell) {
     aux->_Extras = nullptr;
   }
   if (aux->_LogStamp) return;  // still noted in a running level-table record
-  delete aux;
+  aux->~QorNepCellAux();
+  QorNepCellPage::Of(iCell)->_Mesh->_Tables.Give(aux, sizeof(QorNepCellAux));
   iCell->_Aux = nullptr;
 }
 
@@ -38,7 +48,8 @@ void QorNepCellAccess::DestroyAux(QorNepCell* iCell) {
     delete extras->_EdgeList;
     delete extras;
   }
-  delete aux;
+  aux->~QorNepCellAux();
+  QorNepCellPage::Of(iCell)->_Mesh->_Tables.Give(aux, sizeof(QorNepCellAux));
   iCell->_Aux = nullptr;
 }
 

@@ -5,6 +5,9 @@
 #include "QorNepMultiRes.h"
 
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <type_traits>
 #include <unordered_set>
 
@@ -891,6 +894,20 @@ void QorNepMeshImpl::RefreshEdgeList(QorNepFace* iFace) {
 // ---------------------------------------------------------------------------
 // Level-table record
 
+namespace {
+
+// Past this many bytes of tables given back at once, the heap's free pages
+// are worth handing back to the system too.
+constexpr std::size_t kLargeDrop = std::size_t(4) << 20;
+
+void GiveHeapBack() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 bool QorNepMeshImpl::LogLevelGrowth(QorNepCell* iCell) {
   QorNepCellAux* aux = QorNepCellAccess::Aux(iCell);
   if (!aux) return false;
@@ -943,6 +960,7 @@ QorNepDiag QorNepMeshImpl::DropLevelTablesSince(unsigned int iMark) {
   // Latest first, so that a cell met under several marks ends as it was
   // before the earliest of them.
   const std::size_t start = _LevelMarks[m]._Start;
+  const std::size_t bytesBefore = _TableBytes;
   for (std::size_t i = _LevelLog.size(); i-- > start;) GiveBack(_LevelLog[i]);
   _LevelLog.resize(start);
   _LevelMarks.resize(m);
@@ -950,6 +968,11 @@ QorNepDiag QorNepMeshImpl::DropLevelTablesSince(unsigned int iMark) {
     std::vector<LevelGrowth>().swap(_LevelLog);
     std::vector<LevelMark>().swap(_LevelMarks);
   }
+  // The slabs left empty go back to the system now, not at the next use;
+  // after a large drop, so do the heap pages the turning orders and records
+  // left free.
+  _Tables.ReleaseSpares();
+  if (bytesBefore - _TableBytes >= kLargeDrop) GiveHeapBack();
   return QorNepDiag::Success;
 }
 
@@ -972,8 +995,11 @@ QorNepDiag QorNepMeshImpl::DropLevelTablesAbove(int iLevel) {
     QorNepMultiRes::FreeTablesAbove(iCell, iLevel);
     QorNepCellAccess::ShrinkAux(iCell);
   };
+  const std::size_t bytesBefore = _TableBytes;
   _FacePool.ForEach(drop);
   _EdgePool.ForEach(drop);
   _VertexPool.ForEach(drop);
+  _Tables.ReleaseSpares();
+  if (bytesBefore - _TableBytes >= kLargeDrop) GiveHeapBack();
   return QorNepDiag::Success;
 }

@@ -6,6 +6,7 @@
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
 #include "QorNepMesh.h"
+#include "QorNepTableArena.h"
 #include "QorNepVertex.h"
 
 #include <algorithm>
@@ -227,8 +228,10 @@ public:
   int _NearTop = 0;
   std::vector<QorNepStaleSeed> _StaleSeeds;
 
-  // Bytes held by the level tables of the mesh's cells.
+  // Bytes held by the level tables of the mesh's cells, which live in
+  // _Tables with the cells' auxiliary records.
   std::size_t _TableBytes = 0;
+  QorNepTableArena _Tables;
   // Called before a cell gets its first new table or its turning order while
   // a level-table record runs; false (nothing may be made) when memory runs
   // out.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -74,24 +75,26 @@ double* QorNepMultiRes::Table(QorNepCell* iCell, int iLevel, bool iAllocate) {
   QorNepCellAux* aux = iAllocate ? QorNepCellAccess::Aux(iCell) : QorNepCellAccess::AuxIfAny(iCell);
   if (!aux) return nullptr;
   double** slot = nullptr;
+  QorNepMeshImpl* mesh = QorNepCellPage::Of(iCell)->_Mesh;
   if (iLevel <= kLowLevels) {
     slot = &aux->_Low;
   } else {
     if (!aux->_High) {
       if (!iAllocate) return nullptr;
-      aux->_High = new (std::nothrow) double*[kHighSlots]();
-      if (!aux->_High) return nullptr;
+      void* memory = mesh->_Tables.Take(sizeof(double*) * kHighSlots);
+      if (!memory) return nullptr;
+      aux->_High = static_cast<double**>(memory);
+      for (int l = 0; l < kHighSlots; ++l) aux->_High[l] = nullptr;
     }
     slot = &aux->_High[iLevel - kLowLevels - 1];
   }
   if (!*slot) {
-    if (!iAllocate) return nullptr;
-    QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell);
+    if (!iAllocate || QorNepCellAccess::IsDead(iCell)) return nullptr;
     // The record of what was made since a mark comes first: a table it could
     // not note is not made.
-    if (!mesh || !mesh->NoteLevelGrowth(iCell)) return nullptr;
+    if (!mesh->NoteLevelGrowth(iCell)) return nullptr;
     const std::size_t bytes = TableBytes(iCell, iLevel);
-    *slot = new (std::nothrow) double[bytes / sizeof(double)];
+    *slot = static_cast<double*>(mesh->_Tables.Take(bytes));
     if (!*slot) return nullptr;
     mesh->_TableBytes += bytes;
   }
@@ -138,20 +141,22 @@ void QorNepMultiRes::FreeTablesAbove(QorNepCell* iCell, int iLevel) {
     for (int l = kLowLevels + 1; l <= QorNepMaxSubdivisionLevel; ++l) {
       double*& table = aux->_High[l - kLowLevels - 1];
       if (table && l > iLevel) {
-        freed += TableBytes(iCell, l);
-        delete[] table;
+        const std::size_t bytes = TableBytes(iCell, l);
+        freed += bytes;
+        mesh->_Tables.Give(table, bytes);
         table = nullptr;
       }
       any = any || table;
     }
     if (!any) {
-      delete[] aux->_High;
+      mesh->_Tables.Give(aux->_High, sizeof(double*) * kHighSlots);
       aux->_High = nullptr;
     }
   }
   if (aux->_Low && iLevel < 1) {
-    freed += TableBytes(iCell, 1);
-    delete[] aux->_Low;
+    const std::size_t bytes = TableBytes(iCell, 1);
+    freed += bytes;
+    mesh->_Tables.Give(aux->_Low, bytes);
     aux->_Low = nullptr;
   }
   if (aux->_Valid > iLevel) aux->_Valid = iLevel < 0 ? 0 : iLevel;
@@ -700,9 +705,17 @@ bool QorNepMultiRes::EnsureVertexNear(QorNepVertex* iVertex, int iLevel) {
 bool QorNepMultiRes::EnsureEdgeNear(QorNepEdge* iEdge, int iLevel) {
   try {
     if (!iEdge || QorNepCellAccess::IsDead(iEdge)) return false;
-    const int valid = ValidLevel(iEdge);
+    int valid = ValidLevel(iEdge);
     if (valid >= iLevel) return true;
     if (iLevel > QorNepMaxSubdivisionLevel) return false;
+    // The coarse levels through the tables of the faces around: at those
+    // levels a face's table is small (one block for levels 1 to 3) and the
+    // faces around are mostly asked for soon after, so it is the cheaper way.
+    if (valid < kLowLevels + 1) {
+      if (!EnsureEdge(iEdge, std::min(iLevel, kLowLevels + 1))) return false;
+      valid = ValidLevel(iEdge);
+      if (valid >= iLevel) return true;
+    }
     QorNepLocalPoints near;
     for (int level = valid + 1; level <= iLevel; ++level) {
       double* out = Table(iEdge, level, true);
@@ -780,6 +793,48 @@ bool ComputeVertexLevel(QorNepVertex* iVertex, int iLevel) {
   return true;
 }
 
+// The points t = 0..m of the row one step inside side iSide of a face at
+// iLevel (m = 2^iLevel), in the face's direction along the side, or
+// backwards with iBackwards: those QorNepMultiRes::SideRowPoint gives, read
+// from the tables a row at a time. False when a point is missing.
+bool GatherFirstRow(const QorNepFace* iFace, int iLevel, int iSide, bool iBackwards, double* oRow) {
+  const int m = 1 << iLevel;
+  auto put = [&](int iT, const double* iPoint) {
+    if (!iPoint) return false;
+    Set3(oRow + 3 * (iBackwards ? m - iT : iT), iPoint);
+    return true;
+  };
+  const double* table = iFace->GetNbEdges() == 4 && iLevel >= 1 ? QorNepMultiRes::ConstTable(iFace, iLevel) : nullptr;
+  if (!table || m < 2) {
+    for (int t = 0; t <= m; ++t)
+      if (!put(t, QorNepMultiRes::SideRowPoint(iFace, iLevel, iSide, t, 1))) return false;
+    return true;
+  }
+  // The row's two ends lie on the sides before and after; between them the
+  // face's own table, (u, v) at (v-1)(m-1) + (u-1), walked with a stride.
+  if (!put(0, QorNepMultiRes::SideRowPoint(iFace, iLevel, iSide, 0, 1)) ||
+      !put(m, QorNepMultiRes::SideRowPoint(iFace, iLevel, iSide, m, 1)))
+    return false;
+  const int w = m - 1;
+  int first = 0, stride = 1;
+  switch (iSide) {
+    case 1:  // (t, 1)
+      first = 0, stride = 1;
+      break;
+    case 2:  // (m - 1, t)
+      first = w - 1, stride = w;
+      break;
+    case 3:  // (m - t, m - 1)
+      first = (w - 1) * w + (w - 1), stride = -1;
+      break;
+    default:  // (1, m - t)
+      first = (w - 1) * w, stride = -w;
+      break;
+  }
+  for (int t = 1; t < m; ++t) put(t, table + 3 * (first + (t - 1) * stride));
+  return true;
+}
+
 bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel) {
   double* out = QorNepMultiRes::Table(iEdge, iLevel, true);
   if (!out) return false;
@@ -798,10 +853,14 @@ bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel) {
   double* p = rows.data();
   double* s1 = p + 3 * (m + 1);
   double* s2 = s1 + 3 * (m + 1);
-  for (int i = 0; i <= m; ++i) {
-    const double* point = QorNepMultiRes::EdgePoint(iEdge, i, coarse);
-    if (!point) return false;
-    Set3(p + 3 * i, point);
+  {
+    const double* start = QorNepMultiRes::VertexPoint(iEdge->GetStartVertex(), coarse);
+    const double* end = QorNepMultiRes::VertexPoint(iEdge->GetEndVertex(), coarse);
+    const double* inner = m > 1 ? QorNepMultiRes::ConstTable(iEdge, coarse) : nullptr;
+    if (!start || !end || (m > 1 && !inner)) return false;
+    Set3(p, start);
+    for (int i = 1; i < m; ++i) Set3(p + 3 * i, inner + 3 * (i - 1));
+    Set3(p + 3 * m, end);
   }
   if (crease) {
     for (int i = 0; i < m; ++i) CreaseNew(p + 3 * i, p + 3 * (i + 1), out + 3 * (2 * i));
@@ -815,11 +874,7 @@ bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel) {
     const QorNepFace* face = s == 0 ? iEdge->GetFirstFace() : iEdge->GetSecondFace();
     const int side = iEdge->GetIndexInFace(face);
     const bool along = face->GetVertex(side) == iEdge->GetStartVertex();
-    for (int i = 0; i <= m; ++i) {
-      const double* point = QorNepMultiRes::SideRowPoint(face, coarse, side, along ? i : m - i, 1);
-      if (!point) return false;
-      Set3(strips[s] + 3 * i, point);
-    }
+    if (!GatherFirstRow(face, coarse, side, !along, strips[s])) return false;
   }
   const double sh = QorNepMultiRes::SharpnessFraction(iEdge);
   const double fine = static_cast<double>(1 << iLevel);
@@ -868,15 +923,47 @@ bool ComputeQuadLevel(QorNepFace* iFace, int iLevel, double* oOut) {
     FaceLevelOne(iFace, oOut);
     return true;
   }
-  const int m = 1 << (iLevel - 1);
+  const int coarse = iLevel - 1;
+  const int m = 1 << coarse;
   std::vector<double>& grid = Scratch(1);
   grid.resize(3 * static_cast<std::size_t>((m + 1) * (m + 1)));
-  for (int v = 0; v <= m; ++v)
-    for (int u = 0; u <= m; ++u) {
-      const double* point = QorNepMultiRes::QuadPoint(iFace, iLevel - 1, u, v);
-      if (!point) return false;
-      Set3(grid.data() + 3 * (v * (m + 1) + u), point);
+  // The points QorNepMultiRes::QuadPoint gives, read a table at a time: the
+  // corners, the sides from the edges' tables in the face's direction, the
+  // inner rows from the face's own.
+  auto at = [&](int iU, int iV) { return grid.data() + 3 * (iV * (m + 1) + iU); };
+  static const int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 1; k <= 4; ++k) {
+    const QorNepVertex* corner = iFace->GetVertex(k);
+    const double* point = QorNepMultiRes::VertexPoint(corner, coarse);
+    if (!point) return false;
+    Set3(at(kCorners[k - 1][0] * m, kCorners[k - 1][1] * m), point);
+    const QorNepEdge* edge = iFace->GetEdge(k);
+    const double* side = m > 1 ? QorNepMultiRes::ConstTable(edge, coarse) : nullptr;
+    if (m > 1 && !side) return false;
+    const bool backwards = corner != edge->GetStartVertex();
+    for (int t = 1; t < m; ++t) {
+      const double* q = side + 3 * ((backwards ? m - t : t) - 1);
+      switch (k) {
+        case 1:
+          Set3(at(t, 0), q);
+          break;
+        case 2:
+          Set3(at(m, t), q);
+          break;
+        case 3:
+          Set3(at(m - t, m), q);
+          break;
+        default:
+          Set3(at(0, m - t), q);
+          break;
+      }
     }
+  }
+  if (m > 1) {
+    const double* inner = QorNepMultiRes::ConstTable(iFace, coarse);
+    if (!inner) return false;
+    for (int v = 1; v < m; ++v) std::memcpy(at(1, v), inner + 3 * (v - 1) * (m - 1), sizeof(double) * 3 * (m - 1));
+  }
   RefineQuadGrid(grid.data(), m, oOut);
   return true;
 }

@@ -75,8 +75,8 @@ TEST(KernelNearPoints, AloneTheSameAsThroughTheTables) {
     int _Level;
   };
   const Case kCases[] = {{"global details, level 3", false, 3},
-                         {"global details, level 5", false, 5},
-                         {"details in local frames, level 4", true, 4}};
+                         {"global details, level 6", false, 6},
+                         {"details in local frames, level 5", true, 5}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c._What);
     MeshPtr alone = MakeDecoratedPrism(c._LocalDetails);
@@ -101,9 +101,10 @@ TEST(KernelNearPoints, AloneTheSameAsThroughTheTables) {
         }
     }
     // The faces' grids, computed now on top of the stored points: until now
-    // no face held a table.
+    // no face held a table finer than the coarse levels, which requests
+    // about edges take through the faces' small tables.
     const std::vector<QorNepFace*> fa = Faces(alone.get()), ft = Faces(tables.get());
-    for (QorNepFace* face : fa) EXPECT_EQ(0, face->GetMaxLevelComputed());
+    for (QorNepFace* face : fa) EXPECT_LE(face->GetMaxLevelComputed(), 3);
     for (std::size_t f = 0; f < fa.size(); ++f) {
       const int n = fa[f]->GetNbEdges();
       if (n != 3 && n != 4) continue;
@@ -252,8 +253,9 @@ TEST(KernelNearPoints, ThousandSidedFaceAtLevelEleven) {
     ASSERT_NE(nullptr, q);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c] + (b[c] - a[c]) * i / last, q[c], 1e-15) << "point " << i;
   }
-  // The edge's own tables and a few points near its ends: far below one
-  // level-10 grid of the face (about 1000 * 511^2 points).
+  // The edge's own tables, the face's coarse levels and a few points near
+  // the edge: far below one level-10 grid of the face (about 1000 * 511^2
+  // points).
   EXPECT_LT(mesh->GetLevelTableBytes(), 1u << 20);
-  EXPECT_EQ(0, Faces(mesh.get())[0]->GetMaxLevelComputed());
+  EXPECT_LE(Faces(mesh.get())[0]->GetMaxLevelComputed(), 3);
 }
