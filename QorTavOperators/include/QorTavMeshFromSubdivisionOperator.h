@@ -48,9 +48,10 @@ protected:
 // made); 51 without an input or result mesh; the input's refusal of the
 // conversion (31 for a face of other than three or four sides, 49 for a face
 // with local cuts); 49 for an input vertex whose position is not finite
-// (nothing is made); 61 when the input hands out no edge, vertex or face
-// list; 53, 54, 52 for a null edge, vertex or face in them; 50 when working
-// storage cannot be had; a creation's failure, returned at once (52 when a
+// (nothing is made), and for a sampled point or a weight that is not
+// finite; 61 when the input hands out no edge, vertex or face list; 53, 54,
+// 52 for a null edge, vertex or face in them; 50 when working storage
+// cannot be had; a creation's failure, returned at once (52 when a
 // quad cannot be made). A failure is traced to the modeler's stream and
 // leaves in the new mesh what was made before it.
 class QORTAVOPERATORS_API QorTavMeshFromSubdivisionOperatorImpl : public QorTavMeshFromSubdivisionOperator {
@@ -72,8 +73,9 @@ protected:
   QorNepDiag RunOperator() override;
 
 private:
-  // The working storage and steps of one build.
-  struct Builder;
+  // The operator's side of a build: creations through the mesh-editing
+  // object, every point kept, the tags recorded.
+  struct Client;
 
   QorNepDiag CreateMeshFromSubdivision();
   // The finest level of detail over the face, its edges and their start

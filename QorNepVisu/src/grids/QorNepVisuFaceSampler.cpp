@@ -2,8 +2,6 @@
 // vertex normals and the index lists of a face drawn without transition.
 #include "QorNepVisuFaceSampler.h"
 
-#include "QorNepVisuRegularPatch.h"
-
 #include "QorMathVector.h"
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
@@ -66,16 +64,12 @@ QorNepVisuFaceSampler::QorNepVisuFaceSampler(double iCosTol, int iDetailLevel, u
       _ConeGridLevel(0),
       _FaceLOD(0) {}
 
-QorNepVisuFaceSampler::~QorNepVisuFaceSampler() {
-  Clear();
-  delete _Patch;
-}
+QorNepVisuFaceSampler::~QorNepVisuFaceSampler() { Clear(); }
 
 void QorNepVisuFaceSampler::ForgetTables() {
   _Grid.Reset();
   _NextGrid.Reset();
   _UpcomingFace = nullptr;
-  _RegularGrid.Free();
 }
 
 void QorNepVisuFaceSampler::Clear() {
@@ -84,7 +78,6 @@ void QorNepVisuFaceSampler::Clear() {
   _ConeGrid = nullptr;
   _ConeGridLength = 0;
   _SagGrid.Free();
-  _RegularGrid.Free();
   _LevelPoints.Free();
   _LevelNormals.Free();
   _Grid.Reset();
@@ -106,32 +99,10 @@ int QorNepVisuFaceSampler::ComputeFaceLevelBySag(QorNepFace* iFace, int& ioLevel
   // vertices tell how much the surface still moves.
   if (nbSides != 3 && nbSides != 4) return SagLevelOfEdges(iFace, ioLevel);
   const int limit = std::max(kSearchLimit, _DetailLevel);
-  // In a regular neighbourhood the limit grids are read straight from the
-  // level tables; the neighbourhood is looked at once for all the levels.
-  const bool regular = nbSides == 4 && _RegularGrid.Bind(iFace);
-  // There the face is also a spline patch of its control points, whose
-  // measure decides each level that it finds clearly within or beyond the
-  // tolerance, with no level table: only a measure within rounding of the
-  // tolerance asks for the exact one, on the kernel's points.
-  bool patch = false;
-  if (regular) {
-    if (!_Patch) _Patch = new (std::nothrow) QorNepVisuRegularPatch;
-    double net[48];
-    patch = _Patch && _RegularGrid.ControlNet(net);
-    if (patch) _Patch->SetNet(net);
-  }
   int level = 0;
   for (; level < limit; ++level) {
     double error = 0.0;
-    if (patch) {
-      const double margin = _Patch->Uncertainty();
-      double measure = 0.0;
-      if (_Patch->SagMeasure(level, _MaskPt != 0, _SagTol + margin, measure)) {
-        if (measure > _SagTol + margin) continue;
-        if (measure < _SagTol - margin) break;
-      }
-    }
-    if (SagError(iFace, level, regular, error) != kDone) return kFailed;
+    if (SagError(iFace, level, error) != kDone) return kFailed;
     if (error <= _SagTol) break;
   }
   ioLevel = std::max(ioLevel, level);
@@ -180,10 +151,8 @@ int QorNepVisuFaceSampler::SagLevelOfEdges(QorNepFace* iFace, int& ioLevel) {
 // under a curved surface (eChords, measured at the finer points against
 // the triangles drawn through the limit points of iLevel). On a four-sided
 // face the measure stops as soon as it exceeds the tolerance: oError is
-// then the measure so far, above the tolerance as the whole would be. With
-// iRegular (the regular grid bound to the face) the limit points come from
-// the regular grid wherever it can give them.
-int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, bool iRegular, double& oError) {
+// then the measure so far, above the tolerance as the whole would be.
+int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, double& oError) {
   const bool quad = iFace->IsQuad() != 0;
   const int fine = iLevel + 1;
   const int side = GridSide(quad, fine);
@@ -225,30 +194,18 @@ int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, bool iRegular
   // The largest squared distances: the square root of the largest is the
   // largest distance.
   double vertices2 = 0.0, chords2 = 0.0;
-  // The regular grid holds the level points of iLevel when it filled that
-  // level's limit grid for the level before.
-  int heldStride = 0;
-  const double* held =
-      quad && iRegular && iLevel > 0 && !_MaskPt ? _RegularGrid.LevelPoints(iLevel, heldStride) : nullptr;
-  if (quad && iLevel > 0 && !_MaskPt && !held && !_Grid.Bind(iFace, iLevel)) return kFailed;
+  if (quad && iLevel > 0 && !_MaskPt && !_Grid.Bind(iFace, iLevel)) return kFailed;
   if (quad && iLevel == 0 && !_MaskPt)
     for (int k = 1; k <= 4; ++k) {
       QorNepVertex* vertex = iFace->GetVertex(k);
       if (!vertex || !vertex->GetPoint(0, 1)) return kFailed;
     }
   for (int daughter = quad ? 0 : 1; daughter <= (quad ? 0 : 3); ++daughter) {
-    // The regular grid gives the operator's points, row by row along u;
-    // where it cannot, the operator fills the whole grid anew, row by row
-    // along v. Either way the grid is walked in its own order, the rows
-    // called r and the points along them c: the measures below are the
-    // same for u and v exchanged.
-    const bool alongU = iRegular && _RegularGrid.Gather(fine);
-    if (!alongU) {
-      QorTavLimitPointOperator limit(iFace, _SagGrid.Data(), size, fine, daughter);
-      if (limit.Run() != QorNepDiag::Success) return kFailed;
-    }
-    double* s = _SagGrid.Data();
-    int computed = alongU ? 0 : side;  // the rows of the grid in hand
+    // The grid is walked in its own order, rows of constant u called r and
+    // the points along them c.
+    QorTavLimitPointOperator limit(iFace, _SagGrid.Data(), size, fine, daughter);
+    if (limit.Run() != QorNepDiag::Success) return kFailed;
+    const double* s = _SagGrid.Data();
     const int along = 3 * side;  // from one row to the next
 
     // The drawn point at coarse grid point (a, b): the level point. With
@@ -261,7 +218,7 @@ int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, bool iRegular
           QorNepVertex* v = iFace->GetVertex(kCorner[iA][iB]);
           return v ? v->GetPoint(0, 1) : nullptr;
         }
-        return held ? held + 3 * iA + iB * heldStride : _Grid.Point(iA, iB);
+        return _Grid.Point(iA, iB);
       }
       return iFace->GetPoint(iA, iB, iLevel, daughter);
     };
@@ -277,14 +234,11 @@ int QorNepVisuFaceSampler::SagError(QorNepFace* iFace, int iLevel, bool iRegular
       chords2 = std::max(chords2, x * x + y * y + z * z);
     };
     for (int r = 0; r < side; ++r) {
-      // The regular grid is computed row by row, one row ahead of the
-      // measures.
-      for (; computed <= r + 1 && computed < side; ++computed) _RegularGrid.ComputeRow(computed, s);
       const double* row = s + r * along;
       if (r % 2 == 0) {
         if (!_MaskPt)
           for (int c = 0; c < side; c += 2) {
-            const double* p = alongU ? drawn(c / 2, r / 2) : drawn(r / 2, c / 2);
+            const double* p = drawn(r / 2, c / 2);
             if (!p) return kFailed;
             vertices2 = std::max(vertices2, SquareDistance(p, row + 3 * c));
           }

@@ -14,7 +14,6 @@
 class QorNepEdge;
 class QorNepFace;
 class QorNepVertex;
-class QorNepVisuRegularPatch;
 
 // A working array that keeps its storage from one face to the next: it is
 // made again, at exactly the size asked, only when that size exceeds what it
@@ -170,73 +169,6 @@ inline void RowPoint(int iSide, int iT, int iN, int& oU, int& oV) {
 
 }  // namespace QorNepVisuQuadSides
 
-// The limit surface on the level grids of a four-sided face whose whole
-// neighbourhood is regular: its four corners are vertices of weight 0 inside
-// four quads, no edge at them is sharp, the faces round them are quads
-// oriented like the face, and none of these cells carries details. Every
-// grid point of the face then takes the limit mask of a regular point,
-// (16 P + 4 (E1+..+E4) + (F1+..+F4)) / 36 over its 3x3 block of level
-// points: the face's own grid padded by the first row of each neighbour
-// beyond a side and, beyond each corner, the point of the face across the
-// corner diagonal to the vertex. The points are those (to the last bit)
-// that the limit-point operator gives: the same sums in the same order,
-// vertex 1 taking the vertex rule over its ring in the ring's order.
-class QorNepVisuRegularLimitGrid {
-public:
-  // False (and nothing bound) when the face or its neighbourhood is not of
-  // that kind.
-  bool Bind(const QorNepFace* iFace);
-  // Frees the grids and unbinds the face.
-  void Free();
-  // The bound face's 4 x 4 control points, (u, v) for -1 <= u, v <= 2 at
-  // 3*((v+1)*4 + (u+1)): its corners, the far corners of the faces across
-  // its sides and of the faces across its corners. False when no face is
-  // bound.
-  bool ControlNet(double* oNet) const;
-
-  // Gathers the level points that the limit grid of the bound face at
-  // iLevel >= 1 is made of. False when no face is bound, a level table is
-  // missing, the kernel does not report the face computed to the level, or
-  // memory runs out.
-  bool Gather(int iLevel);
-  // Row v (0..n) of the limit grid of the level last gathered, n = 2^L, into
-  // oPoints, which holds the grid row by row: point (u, v) at 3*(v*(n+1)+u),
-  // 3(n+1)^2 doubles in all (the limit-point operator's grid transposed).
-  // Rows need the last Gather to have succeeded.
-  void ComputeRow(int iV, double* oPoints);
-  // The level points of the bound face at iLevel, (u, v) at p + 3u +
-  // v*oStride from the returned p, while the points kept from the last two
-  // gathers hold that level; null otherwise.
-  const double* LevelPoints(int iLevel, int& oStride) const;
-
-private:
-  const QorNepFace* _Face = nullptr;
-  // Across side k: the face, the side the edge is in it, and the two edges
-  // of that face at the ends of the shared side (at corners k and k+1 of
-  // this face), each with whether the edge starts at that corner.
-  const QorNepFace* _Across[4] = {nullptr, nullptr, nullptr, nullptr};
-  int _AcrossSide[4] = {0, 0, 0, 0};
-  const QorNepEdge* _Spokes[4][2] = {{nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
-  bool _SpokeStarts[4][2] = {{false, false}, {false, false}, {false, false}, {false, false}};
-  // Beyond corner k: the face across it and the vertex's corner in it.
-  const QorNepFace* _Diagonal[4] = {nullptr, nullptr, nullptr, nullptr};
-  int _DiagonalCorner[4] = {0, 0, 0, 0};
-  // The ring of vertex 1 in the kernel's turning order, as offsets from
-  // grid corner (0, 0): its edge points, then its face points.
-  int _RingEdges[4][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
-  int _RingFaces[4][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
-  QorNepVisuQuadGrid _Grid;
-  // The padded grids of level points of the last two levels gathered, level L
-  // in _Blocks[L % 2] (_BlockLevels[L % 2] = L once whole): (u, v) for
-  // -1 <= u, v <= n+1 at 3*((v+1)(n+3) + (u+1)).
-  QorNepVisuArray<double> _Blocks[2];
-  int _BlockLevels[2] = {-1, -1};
-  int _Level = -1;  // the level last gathered, -1 for none
-  // The sums of the mask across v along the row being computed, u from -1
-  // to n+1.
-  QorNepVisuArray<double> _Sums;
-};
-
 // The normal rules of a single grid point (u, v) of a face or son quad at a
 // level, shared by the faces drawn with and without transition. Both give
 // the normal on the side opposite to du x dv, the side of NormalFace.
@@ -372,7 +304,7 @@ private:
   static int GridSide(bool iQuad, int iLevel) { return (iQuad ? 1 << iLevel : 1 << (iLevel - 1)) + 1; }
 
   int SagLevelOfEdges(QorNepFace* iFace, int& ioLevel);
-  int SagError(QorNepFace* iFace, int iLevel, bool iRegular, double& oError);
+  int SagError(QorNepFace* iFace, int iLevel, double& oError);
   int ConeCornerLevel(QorNepFace* iFace, int iCorner, int& ioLevel);
   int FillConeGrid(QorNepFace* iFace, int iDaughter);
   bool ComputeSmoothVertexNormal(QorNepVertex* iVertex, QorMathVector& oNormal);
@@ -403,11 +335,6 @@ private:
 
   // Scratch grids of one face.
   QorNepVisuArray<double> _SagGrid;      // limit points one level finer than the level tried
-  QorNepVisuRegularLimitGrid _RegularGrid;  // those limit points when the face's neighbourhood is regular
-  // The same neighbourhood as a spline patch: the level search decides on
-  // its measure wherever that lies clear of the tolerance, with no level
-  // table (made on first use).
-  QorNepVisuRegularPatch* _Patch = nullptr;
   QorNepVisuArray<QorMathPoint> _LevelPoints;  // points and normals handed out by the level-N grids
   QorNepVisuArray<QorMathVector> _LevelNormals;
   QorNepVisuQuadGrid _Grid;

@@ -11,6 +11,7 @@
 #include "QorTavTriFaceJournalItem.h"
 #include "QorWekOutput.h"
 #include "framework/QorTavAttributeIds.h"
+#include "framework/QorTavHangJournalItem.h"
 #include "framework/QorTavOperatorFactory.h"
 
 QORTAV_ATTRIBUTE_ID(QorTavFaceJournalItem)
@@ -18,16 +19,7 @@ QORTAV_ATTRIBUTE_ID(QorTavEdgeJournalItem)
 
 namespace {
 
-// Hangs the item on the cell once its record is stored. A new item that is
-// not hung has no holder: taking and dropping a reference destroys it.
-QorNepDiag HangItem(QorNepCell* iCell, QorNepAttributes* iItem, bool iIsNew, bool iStored) {
-  if (iStored && iCell->AddAttribute(iItem) == QorNepDiag::Success) return QorNepDiag::Success;
-  if (iIsNew) {
-    iItem->AddRef();
-    iItem->Release();
-  }
-  return QorNepDiag::NullObject;
-}
+using QorTavInternal::HangJournalItem;
 
 // The journal item of the face's kind: the one it carries, or a new empty
 // one. Null when the face carries an item of another kind or memory runs
@@ -61,25 +53,25 @@ QorNepDiag RecordFace(QorNepFace* iFace) {
     QorTavQuadFaceJournalItem* item = FindOrMakeItem<QorTavQuadFaceJournalItem>(
         iFace, &QorTavFaceJournalItem::CastToQuadFaceJournalItem, &QorTavCreateQuadFaceJournalItem, isNew);
     if (!item) return QorNepDiag::NullObject;
-    return HangItem(iFace, item, isNew, item->AddAncestorFaceTag(QorTavAncestorFace(tag, 0)) != 0);
+    return HangJournalItem(iFace, item, isNew, item->AddAncestorFaceTag(QorTavAncestorFace(tag, 0)) != 0);
   }
   if (iFace->GetNbEdges() == 3) {
     QorTavTriFaceJournalItem* item = FindOrMakeItem<QorTavTriFaceJournalItem>(
         iFace, &QorTavFaceJournalItem::CastToTriFaceJournalItem, &QorTavCreateTriFaceJournalItem, isNew);
     if (!item) return QorNepDiag::NullObject;
-    return HangItem(iFace, item, isNew, AddTriangleRecords(item, tag));
+    return HangJournalItem(iFace, item, isNew, AddTriangleRecords(item, tag));
   }
   // A larger face that already carries a triangle item (the kind some
   // operators give every face that is not a quadrangle) keeps it.
   if (QorNepAttributes* found = iFace->GetAttribute(QorTavFaceJournalItemId, nullptr)) {
     QorTavFaceJournalItem* item = dynamic_cast<QorTavFaceJournalItem*>(found);
     if (QorTavTriFaceJournalItem* triangle = item ? item->CastToTriFaceJournalItem() : nullptr)
-      return HangItem(iFace, triangle, false, AddTriangleRecords(triangle, tag));
+      return HangJournalItem(iFace, triangle, false, AddTriangleRecords(triangle, tag));
   }
   QorTavNGonFaceJournalItem* item = FindOrMakeItem<QorTavNGonFaceJournalItem>(
       iFace, &QorTavFaceJournalItem::CastToNGonFaceJournalItem, &QorTavCreateNGonFaceJournalItem, isNew);
   if (!item) return QorNepDiag::NullObject;
-  return HangItem(iFace, item, isNew, item->AddAncestorFaceTag(QorTavAncestorFace(tag, 0)) != 0);
+  return HangJournalItem(iFace, item, isNew, item->AddAncestorFaceTag(QorTavAncestorFace(tag, 0)) != 0);
 }
 
 // A border edge records its own two vertices.
@@ -95,7 +87,7 @@ QorNepDiag RecordBorderEdge(QorNepEdge* iEdge) {
     isNew = true;
   }
   if (!item) return QorNepDiag::NullObject;
-  return HangItem(iEdge, item, isNew, item->AddAncestorEdge(tag1, tag2) != 0);
+  return HangJournalItem(iEdge, item, isNew, item->AddAncestorEdge(tag1, tag2) != 0);
 }
 
 class QorTavReverseMeshOrientationOperatorImpl : public QorTavReverseMeshOrientationOperator {

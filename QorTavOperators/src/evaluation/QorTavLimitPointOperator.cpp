@@ -1,5 +1,7 @@
 // The limit points of a face's level grid, evaluated point by point through
-// the multi-resolution evaluator.
+// the multi-resolution evaluator, or at once as the B-spline patch of a
+// four-sided face in a regular neighbourhood, where the evaluator would give
+// the same points.
 #include "QorTavLimitPointOperator.h"
 
 #include "QorMathPoint.h"
@@ -10,11 +12,30 @@
 #include "QorTavEvalResult.h"
 #include "QorTavLimitPointMasks.h"
 #include "QorTavMultiEvaluator.h"
+#include "QorTavRegularPatch.h"
 
 namespace {
 
 // What a point not evaluated holds after a failure.
 constexpr double kNotEvaluated = 15.0;
+
+// The grid of a four-sided face at iLevel as its B-spline patch, straight
+// into the caller's array of iSize doubles (laid out as the patch's grid
+// is): Success, Failed when the face's neighbourhood is not regular,
+// NullObject when memory runs out (every double then marked as not
+// evaluated). Nothing can fail once the grid is begun, so the array is
+// marked only on failure.
+QorNepDiag RegularPatchGrid(const QorNepFace* iFace, int iLevel, double* oPoints, int iSize) {
+  QorTavInternal::RegularPatch patch;
+  if (!QorTavInternal::GatherRegularPatch(iFace, patch)) return QorNepDiag::Failed;
+  QorTavInternal::BSplineRows rows;
+  if (!rows.Prepare(iLevel, 1)) {
+    for (int i = 0; i < iSize; ++i) oPoints[i] = kNotEvaluated;
+    return QorNepDiag::NullObject;
+  }
+  QorTavInternal::RegularGrid(patch, rows, oPoints);
+  return QorNepDiag::Success;
+}
 
 }  // namespace
 
@@ -73,6 +94,10 @@ QorNepDiag QorTavLimitPointOperator::InitRun() {
   const int n = isQuad ? 1 << _Level : 1 << (_Level - 1);
   if (_TabSize != 3 * (n + 1) * (n + 1)) return SetDiag(QorNepDiag::InvalidListSize);
 
+  if (isQuad) {
+    const QorNepDiag regular = RegularPatchGrid(_Face, _Level, _TabPoints, _TabSize);
+    if (regular != QorNepDiag::Failed) return SetDiag(regular);
+  }
   for (int i = 0; i < _TabSize; ++i) _TabPoints[i] = kNotEvaluated;
   QorTavMultiEvaluator* evaluator = QorTavCreateMultiEvaluator(QorTavEvalCommand());
   if (!evaluator) return SetDiag(QorNepDiag::NullObject);

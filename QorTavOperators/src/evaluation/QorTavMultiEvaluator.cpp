@@ -63,12 +63,26 @@ QorTavMultiEvaluatorRv5::QorTavMultiEvaluatorRv5(unsigned int iCommand)
       _HasSideRow{0, 0, 0, 0},
       _HasPadCorner{0, 0, 0, 0},
       _RegularCorner{0, 0, 0, 0},
-      _CachedSide(0) {}
+      _CachedSide(0),
+      _CachedRegular(false),
+      _Patch{},
+      _Sums(nullptr),
+      _SumsCapacity(0),
+      _SumsKinds(0),
+      _HasDerivativeGrid(false),
+      _DerivativeGrid(nullptr),
+      _DerivativeCapacity(0),
+      _LocationPatchFace(nullptr),
+      _LocationPatchLevel(-1),
+      _LocationRegular(false),
+      _LocationPatch{} {}
 
 QorTavMultiEvaluatorRv5::~QorTavMultiEvaluatorRv5() {
   ResetCache();
   delete[] _GridStorage;
   delete[] _ControlGrid;
+  delete[] _Sums;
+  delete[] _DerivativeGrid;
 }
 
 void QorTavMultiEvaluatorRv5::SetCommand(const QorTavEvalCommand& iCommand) { _Command = iCommand.GetMask(); }
@@ -79,6 +93,9 @@ void QorTavMultiEvaluatorRv5::ResetCache() {
   _CachedLevel = -1;
   _CachedDaughter = 0;
   _CachedSide = 0;
+  _CachedRegular = false;
+  _SumsKinds = 0;
+  _HasDerivativeGrid = false;
   for (unsigned char& row : _HasSideRow) row = 0;
   for (unsigned char& corner : _HasPadCorner) corner = 0;
   for (unsigned char& corner : _RegularCorner) corner = 0;
@@ -96,6 +113,25 @@ QorNepDiag QorTavMultiEvaluatorRv5::Eval(const QorTavEvalLocation& iLocation, Qo
     const int size = daughter == 0 ? 1 << level : (1 << level) / 2;
     const int u = iLocation.GetU(), v = iLocation.GetV();
     if (u < 0 || v < 0 || u > size || v > size) return _Diag = QorNepDiag::InvalidValue;
+    // What was found of another face or level is forgotten, as the grid is:
+    // the mesh may have been edited since.
+    if (face != _LocationPatchFace || level != _LocationPatchLevel) _LocationPatchFace = nullptr;
+
+    // Walking the points of a face whose grid is its B-spline patch's: every
+    // point is in the grid.
+    if (_CachedRegular && face == _CachedFace && level == _CachedLevel) {
+      if (_Command & QorTavEvalCommand::CommandPoint)
+        oResult.SetPoint(QorMathPoint(_CachedGrid + 3 * (static_cast<std::size_t>(u) * (_CachedSide + 1) + v)));
+      if (!(_Command & kDerivativeBits)) return _Diag;
+      // First derivatives (and the normal) alone come from the patch's
+      // derivative grid, but at the corners of level 1 (the vertex rules).
+      const int n = _CachedSide;
+      if ((_Command & QorTavInternal::kFirstBits) && !(_Command & QorTavInternal::kSecondBits) &&
+          (level >= 2 || ((u != 0 && u != n) || (v != 0 && v != n))))
+        if (const double* du = FirstDerivatives(u, v))
+          return _Diag = WriteFirstDifferential(du, du + DvOffset(), oResult);
+      return _Diag = EvalDifferential(iLocation, oResult);
+    }
 
     if (_Command & QorTavEvalCommand::CommandPoint) {
       double point[3];
@@ -138,6 +174,12 @@ QorNepDiag QorTavMultiEvaluatorRv5::ComputeLimitPoint(int iU, int iV, QorNepFace
     else if (iU == n && iV == n) corner = 3;
     else if (iU == 0 && iV == n) corner = 4;
     if (corner) {
+      // The B-spline patch gives the corner from the control points alone,
+      // as the patch's grid would.
+      if (const QorTavInternal::RegularPatch* patch = LocationPatch(iFace, iLevel)) {
+        QorTavInternal::RegularPoint(*patch, iLevel, iU, iV, oPoint);
+        return _Diag = QorNepDiag::Success;
+      }
       if (QorNepVertex* vertex = iFace->GetVertex(corner)) {
         const QorNepDiag diag = ComputeLimitPointAtVertex(vertex, iLevel, oPoint);
         if (diag != QorNepDiag::Success) TraceFailure("QorTavMultiEvaluatorRv5::ComputeLimitPointAtVertex", diag, 1270);

@@ -46,16 +46,15 @@
 #include "QorWekOutput.h"
 
 #include <cmath>
+#include <new>
 
 using QorTavInternal::Differential;
 using QorTavInternal::GridBlock;
+using QorTavInternal::kFirstBits;
+using QorTavInternal::kSecondBits;
 
 namespace {
 
-constexpr unsigned int kFirstBits = QorTavEvalCommand::CommandFirstDeriv | QorTavEvalCommand::CommandNormal |
-                                    QorTavEvalCommand::CommandPrincipalCurvatures;
-constexpr unsigned int kSecondBits =
-    QorTavEvalCommand::CommandSecondDeriv | QorTavEvalCommand::CommandPrincipalCurvatures;
 
 QorMathVector Vec(const double* iPoint) { return QorMathVector(iPoint[0], iPoint[1], iPoint[2]); }
 
@@ -349,21 +348,52 @@ QorNepDiag QorTavMultiEvaluatorRv5::Fallback(const Place& iPlace, QorTavEvalResu
 QorNepDiag QorTavMultiEvaluatorRv5::EvalDifferential(const QorTavEvalLocation& iLocation, QorTavEvalResult& oResult) {
   const bool first = (_Command & kFirstBits) != 0;
   const bool second = (_Command & kSecondBits) != 0;
+  QorNepFace* face = iLocation.GetFace();
+  const int u = iLocation.GetU(), v = iLocation.GetV(), level = iLocation.GetLevel();
+  auto cornerOf = [u, v](int iN) {
+    return u == 0 ? (v == 0 ? 1 : (v == iN ? 4 : 0)) : (u == iN ? (v == 0 ? 2 : (v == iN ? 3 : 0)) : 0);
+  };
+  // Walking a regular face for first derivatives: they are read from the
+  // patch's derivative grid.
+  if (_CachedRegular && first && !second && HoldsGrid(face, level, 0) && (level >= 2 || !cornerOf(_CachedSide)))
+    if (const double* du = FirstDerivatives(u, v))
+      return WriteFirstDifferential(du, du + DvOffset(), oResult);
+
   Differential differential;
   // On a face whose grid is cached, the points whose block the cache holds
   // take the regular stencil: inner points, points of sides with a face
   // beyond, and corners found regular when the grid was made. Their block
   // is read in place, so a walk over a face needs no classification.
-  QorNepFace* face = iLocation.GetFace();
-  const int u = iLocation.GetU(), v = iLocation.GetV(), level = iLocation.GetLevel();
   if (_CachedDaughter == 0 && HoldsGrid(face, level, 0)) {
-    const int n = _CachedSide;
-    const int corner = u == 0 ? (v == 0 ? 1 : (v == n ? 4 : 0)) : (u == n ? (v == 0 ? 2 : (v == n ? 3 : 0)) : 0);
+    const int corner = cornerOf(_CachedSide);
+    // On the B-spline patch every point takes the regular stencil but the
+    // corners at level 1, which take the vertex rules below.
+    if (_CachedRegular && (corner == 0 || level >= 2)) {
+      if (!first && !second) return QorNepDiag::Success;
+      RegularDifferential(nullptr, level, u, v, second, differential);
+      return WriteDifferential(differential, oResult);
+    }
     QorTavInternal::GridWindow window;
     if ((corner == 0 || _RegularCorner[corner - 1]) && ControlWindow(u, v, window)) {
       if (!first && !second) return QorNepDiag::Success;
       QorTavInternal::TensorDerivatives(window, static_cast<double>(1 << level), second, differential);
       return WriteDifferential(differential, oResult);
+    }
+  } else if (face->GetNbEdges() == 4) {
+    if (const QorTavInternal::RegularPatch* patch = LocationPatch(face, level)) {
+      const int corner = cornerOf(1 << level);
+      if (corner == 0 || level >= 2) {
+        if (!first && !second) return QorNepDiag::Success;
+        // Inside or on a side, the face's grid serves this point and the
+        // ones after it; a corner is answered alone, as its point was.
+        if (corner == 0) {
+          _Patch = *patch;
+          if (ComputeRegularGrid(face, level) != QorNepDiag::Success) patch = &_Patch;
+          else patch = nullptr;
+        }
+        RegularDifferential(patch, level, u, v, second, differential);
+        return WriteDifferential(differential, oResult);
+      }
     }
   }
 
@@ -394,6 +424,50 @@ QorNepDiag QorTavMultiEvaluatorRv5::EvalDifferential(const QorTavEvalLocation& i
   return WriteDifferential(differential, oResult);
 }
 
+bool QorTavMultiEvaluatorRv5::MakeDerivativeGrid() {
+  if (!_CachedRegular || _CachedLevel > kMaxDerivativeGridLevel) return false;
+  const std::size_t count = static_cast<std::size_t>(_CachedSide) + 1;
+  if (!QorTavInternal::ReserveDoubles(_DerivativeGrid, _DerivativeCapacity, 6 * count * count, 4)) return false;
+  QorTavInternal::RegularFirstDerivativeGrid(_Rows, KindSums(0), KindSums(1), _DerivativeGrid,
+                                             _DerivativeGrid + 3 * count * count);
+  _HasDerivativeGrid = true;
+  return true;
+}
+
+void QorTavMultiEvaluatorRv5::RegularDifferential(const QorTavInternal::RegularPatch* iPatch, int iLevel, int iU,
+                                                  int iV, bool iSecond, Differential& oDifferential) {
+  QorTavInternal::RegularDerivatives derivatives;
+  if (iPatch) {
+    QorTavInternal::RegularDerivativesAt(*iPatch, iLevel, iU, iV, iSecond, derivatives);
+  } else {
+    const int kinds = iSecond ? QorTavInternal::kWeightKinds : 2;
+    const double* sums[QorTavInternal::kWeightKinds] = {nullptr, nullptr, nullptr};
+    double lineWeights[QorTavInternal::kWeightKinds][4];
+    for (int kind = 0; kind < kinds; ++kind) {
+      sums[kind] = KindSums(kind) + 12 * static_cast<std::size_t>(iU);
+      _Rows.Weights(kind, iV, lineWeights[kind]);
+    }
+    QorTavInternal::RegularDerivativesAt(sums, lineWeights, iSecond, derivatives);
+  }
+  auto set = [](QorMathVector& oVector, const double* iXyz) { oVector.SetCoord(iXyz[0], iXyz[1], iXyz[2]); };
+  set(oDifferential._Du, derivatives._Du);
+  set(oDifferential._Dv, derivatives._Dv);
+  if (!iSecond) return;
+  set(oDifferential._Duu, derivatives._Duu);
+  set(oDifferential._Duv, derivatives._Duv);
+  set(oDifferential._Dvv, derivatives._Dvv);
+}
+
+QorNepDiag QorTavMultiEvaluatorRv5::WriteNormal(const QorMathVector& iDu, const QorMathVector& iDv,
+                                                QorTavEvalResult& oResult) const {
+  QorMathVector normal = iDu.Cross(iDv);
+  normal.Normalize();
+  // A degenerate tangent pair has no normal.
+  if (!(normal.SquareNorm() > 0.5)) return QorNepDiag::EvaluationNotAvailable;
+  oResult.SetNormal(normal);
+  return QorNepDiag::Success;
+}
+
 QorNepDiag QorTavMultiEvaluatorRv5::WriteDifferential(const Differential& iDifferential, QorTavEvalResult& oResult) {
   if (_Command & kFirstBits) {
     oResult.SetFirstDerivU(iDifferential._Du);
@@ -405,11 +479,8 @@ QorNepDiag QorTavMultiEvaluatorRv5::WriteDifferential(const Differential& iDiffe
     oResult.SetSecondDerivV2(iDifferential._Dvv);
   }
   if (_Command & QorTavEvalCommand::CommandNormal) {
-    QorMathVector normal = iDifferential._Du.Cross(iDifferential._Dv);
-    normal.Normalize();
-    // A degenerate tangent pair has no normal.
-    if (!(normal.SquareNorm() > 0.5)) return QorNepDiag::EvaluationNotAvailable;
-    oResult.SetNormal(normal);
+    const QorNepDiag diag = WriteNormal(iDifferential._Du, iDifferential._Dv, oResult);
+    if (diag != QorNepDiag::Success) return diag;
   }
   if (_Command & QorTavEvalCommand::CommandPrincipalCurvatures) {
     double kA = 0.0, kB = 0.0;

@@ -8,6 +8,9 @@
 //    among them) takes (4 P + Q1 + Q2) / 6 along the line, the limit of the
 //    cubic B-spline the crease follows;
 //  - vertices and triangle centres take the vertex rules.
+// A four-sided face in a regular neighbourhood skips all of this: its grid
+// is the B-spline patch of its control block, where these masks on the
+// level points give the same values.
 #include "QorMathPoint.h"
 #include "QorTavVertexNormalRules.h"
 #include "QorNepEdge.h"
@@ -98,12 +101,8 @@ bool SmoothQuadVertex(const QorNepVertex* iVertex, bool& oNoSharpEdge) {
 
 }  // namespace
 
-bool QorTavMultiEvaluatorRv5::HoldsGrid(const QorNepFace* iFace, int iLevel, int iDaughter) const {
-  return _CachedGrid && iFace == _CachedFace && iLevel == _CachedLevel && iDaughter == _CachedDaughter;
-}
-
 const double* QorTavMultiEvaluatorRv5::ControlPoint(int iU, int iV) const {
-  if (!_CachedGrid || !_ControlGrid || _CachedDaughter != 0) return nullptr;
+  if (!_CachedGrid || !_ControlGrid || _CachedDaughter != 0 || _CachedRegular) return nullptr;
   const int n = _CachedSide;
   const bool insideU = iU >= 0 && iU <= n, insideV = iV >= 0 && iV <= n;
   if (!(insideU && insideV)) {
@@ -124,7 +123,7 @@ const double* QorTavMultiEvaluatorRv5::ControlPoint(int iU, int iV) const {
 }
 
 bool QorTavMultiEvaluatorRv5::ControlWindow(int iU, int iV, QorTavInternal::GridWindow& oWindow) const {
-  if (!_CachedGrid || !_ControlGrid || _CachedDaughter != 0) return false;
+  if (!_CachedGrid || !_ControlGrid || _CachedDaughter != 0 || _CachedRegular) return false;
   const int n = _CachedSide;
   if (iU < 0 || iV < 0 || iU > n || iV > n) return false;
   const bool low = iV == 0, right = iU == n, high = iV == n, left = iU == 0;
@@ -147,6 +146,10 @@ QorNepDiag QorTavMultiEvaluatorRv5::ComputeGrid(QorNepFace* iFace, int iLevel, s
     if (iFace->GetNbEdges() != 3) return QorNepDiag::Failed;
     if (iDaughter < 1 || iDaughter > 3) return QorNepDiag::InvalidValue;
   }
+  if (const QorTavInternal::RegularPatch* patch = quad ? LocationPatch(iFace, iLevel) : nullptr) {
+    _Patch = *patch;
+    return ComputeRegularGrid(iFace, iLevel);
+  }
   // The kernel is asked first: it refuses levels beyond its reach before a
   // grid of that size is allocated.
   QorNepMesh* mesh = iFace->GetMesh();
@@ -160,12 +163,7 @@ QorNepDiag QorTavMultiEvaluatorRv5::ComputeGrid(QorNepFace* iFace, int iLevel, s
   const int side = quad ? 1 << iLevel : 1 << (iLevel - 1);
   const std::size_t nbPoints = static_cast<std::size_t>(side + 1) * (side + 1);
   // Storage is kept between grids unless it is much larger than needed.
-  if (_GridCapacity < 3 * nbPoints || _GridCapacity > 12 * nbPoints) {
-    delete[] _GridStorage;
-    _GridStorage = new (std::nothrow) double[3 * nbPoints];
-    _GridCapacity = _GridStorage ? 3 * nbPoints : 0;
-    if (!_GridStorage) return QorNepDiag::NullObject;
-  }
+  if (!QorTavInternal::ReserveDoubles(_GridStorage, _GridCapacity, 3 * nbPoints, 4)) return QorNepDiag::NullObject;
   if (quad) {
     const std::size_t nbControl = static_cast<std::size_t>(side + 3) * (side + 3) + nbPoints;
     if (_ControlCapacity < nbControl || _ControlCapacity > 4 * nbControl) {
@@ -195,6 +193,48 @@ QorNepDiag QorTavMultiEvaluatorRv5::ComputeGrid(QorNepFace* iFace, int iLevel, s
   // same face must not be served from it.
   if (diag != QorNepDiag::Success) ResetCache();
   return diag;
+}
+
+const QorTavInternal::RegularPatch* QorTavMultiEvaluatorRv5::LocationPatch(QorNepFace* iFace, int iLevel) {
+  // Beyond the kernel's reach the face keeps the kernel's refusal.
+  if (iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
+  if (iFace != _LocationPatchFace || iLevel != _LocationPatchLevel) {
+    _LocationPatchFace = iFace;
+    _LocationPatchLevel = iLevel;
+    _LocationRegular = QorTavInternal::GatherRegularPatch(iFace, _LocationPatch);
+  }
+  return _LocationRegular ? &_LocationPatch : nullptr;
+}
+
+QorNepDiag QorTavMultiEvaluatorRv5::ComputeRegularGrid(QorNepFace* iFace, int iLevel) {
+  ResetCache();
+  if (!_Rows.Prepare(iLevel)) return QorNepDiag::NullObject;
+  const int side = 1 << iLevel;
+  const std::size_t nbPoints = static_cast<std::size_t>(side + 1) * (side + 1);
+  const std::size_t nbSums = static_cast<std::size_t>(12 * QorTavInternal::kWeightKinds) * (side + 1);
+  if (!QorTavInternal::ReserveDoubles(_GridStorage, _GridCapacity, 3 * nbPoints, 4) ||
+      !QorTavInternal::ReserveDoubles(_Sums, _SumsCapacity, nbSums, 4))
+    return QorNepDiag::NullObject;
+  // Every point is written: nothing is left to mark as not evaluated.
+  QorTavInternal::RegularGrid(_Patch, _Rows, _GridStorage, _Sums);
+  _CachedGrid = _GridStorage;
+  _CachedFace = iFace;
+  _CachedLevel = iLevel;
+  _CachedDaughter = 0;
+  _CachedSide = side;
+  _CachedRegular = true;
+  _SumsKinds = 1;
+  return QorNepDiag::Success;
+}
+
+const double* QorTavMultiEvaluatorRv5::KindSums(int iKind) {
+  const std::size_t count = static_cast<std::size_t>(_CachedSide) + 1;
+  double* sums = _Sums + 12 * iKind * count;
+  if (!(_SumsKinds & (1u << iKind))) {
+    QorTavInternal::RegularColumnSums(_Patch, _Rows, iKind, sums);
+    _SumsKinds |= 1u << iKind;
+  }
+  return sums;
 }
 
 QorNepDiag QorTavMultiEvaluatorRv5::ComputeInnerLimitPointsOfQuadFace() {

@@ -6,12 +6,18 @@
 //   QorTavMultiEvaluator.cpp             Eval, the cache, vertex and centre limits
 //   QorTavMultiEvaluatorGrids.cpp        limit grids of quads and son quads
 //   QorTavMultiEvaluatorDerivatives.cpp  derivatives, normal and curvatures
+// A four-sided face in a regular neighbourhood is evaluated as its B-spline
+// patch (QorTavRegularPatch.h) without the kernel's level points.
 
 #include "QorMathPoint.h"
 #include "QorMathVector.h"
+#include "QorTavEvalCommand.h"
+#include "QorTavEvalResult.h"
 #include "QorTavMultiEvaluator.h"
+#include "QorTavRegularPatch.h"
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 class QorNepEdge;
@@ -19,6 +25,24 @@ class QorNepFace;
 class QorNepVertex;
 
 namespace QorTavInternal {
+
+// Room for iSize doubles in a buffer kept from one grid to the next: made
+// again only when it is too small or more than iSlack times too large.
+// False, with no buffer, when memory runs out.
+inline bool ReserveDoubles(double*& ioData, std::size_t& ioCapacity, std::size_t iSize, std::size_t iSlack) {
+  if (ioData && ioCapacity >= iSize && ioCapacity <= iSlack * iSize) return true;
+  delete[] ioData;
+  ioData = new (std::nothrow) double[iSize];
+  ioCapacity = ioData ? iSize : 0;
+  return ioData != nullptr;
+}
+
+// The command bits that ask for first derivatives (the normal and the
+// curvatures are made from them) and for second derivatives.
+constexpr unsigned int kFirstBits = QorTavEvalCommand::CommandFirstDeriv | QorTavEvalCommand::CommandNormal |
+                                    QorTavEvalCommand::CommandPrincipalCurvatures;
+constexpr unsigned int kSecondBits =
+    QorTavEvalCommand::CommandSecondDeriv | QorTavEvalCommand::CommandPrincipalCurvatures;
 
 // The control points of a 3x3 block of a grid around a centre, in the
 // centre's (u, v) frame: _Points[1 + du][1 + dv].
@@ -121,11 +145,19 @@ private:
 
   // Grids.
   QorNepDiag ComputeGrid(QorNepFace* iFace, int iLevel, short iDaughter);
+  // The cached grid of the face as its B-spline patch, _Patch holding the
+  // patch's control points.
+  QorNepDiag ComputeRegularGrid(QorNepFace* iFace, int iLevel);
+  // The patch of the location's four-sided face when its neighbourhood is
+  // regular and the level one the kernel could reach; null otherwise.
+  const QorTavInternal::RegularPatch* LocationPatch(QorNepFace* iFace, int iLevel);
   QorNepDiag ComputeInnerLimitPointsOfQuadFace();
   QorNepDiag ComputeLimitPointsOnFaceEdges();
   QorNepDiag ComputeInnerLimitPointsOfTriangularFace();
   QorNepDiag ComputeLimitPointsOnTriangularFaceLines();
-  bool HoldsGrid(const QorNepFace* iFace, int iLevel, int iDaughter) const;
+  bool HoldsGrid(const QorNepFace* iFace, int iLevel, int iDaughter) const {
+    return _CachedGrid && iFace == _CachedFace && iLevel == _CachedLevel && iDaughter == _CachedDaughter;
+  }
   // Control point (u, v) of the cached four-sided grid, one step beyond a
   // side allowed; null when the cache does not hold it.
   const double* ControlPoint(int iU, int iV) const;
@@ -146,6 +178,38 @@ private:
   QorNepDiag CornerStencil(const Place& iPlace, QorTavInternal::Differential& oDifferential);
   QorNepDiag Fallback(const Place& iPlace, QorTavEvalResult& oResult);
   QorNepDiag WriteDifferential(const QorTavInternal::Differential& iDifferential, QorTavEvalResult& oResult);
+  // The derivatives of the B-spline patch at (u, v): from the cached
+  // grid's column sums when it is the patch's, else from iPatch.
+  void RegularDifferential(const QorTavInternal::RegularPatch* iPatch, int iLevel, int iU, int iV, bool iSecond,
+                           QorTavInternal::Differential& oDifferential);
+  // The column sums of kind iKind of every row of the patch's grid,
+  // computed at the first call: row u at the result + 12 u.
+  const double* KindSums(int iKind);
+  // d/du at (u, v) of the patch's grid (d/dv DvOffset() doubles after it),
+  // made for the whole grid at the first call; null when the cached grid is
+  // not the patch's, its level is above kMaxDerivativeGridLevel or memory
+  // runs out.
+  const double* FirstDerivatives(int iU, int iV) {
+    if (!_HasDerivativeGrid && !MakeDerivativeGrid()) return nullptr;
+    return _DerivativeGrid + 3 * (static_cast<std::size_t>(iU) * (_CachedSide + 1) + iV);
+  }
+  bool MakeDerivativeGrid();
+  std::size_t DvOffset() const {
+    return 3 * (static_cast<std::size_t>(_CachedSide) + 1) * (static_cast<std::size_t>(_CachedSide) + 1);
+  }
+  // The first derivatives (three doubles each) and the normal of a point
+  // where no second derivative is asked for, as WriteDifferential writes
+  // them.
+  QorNepDiag WriteFirstDifferential(const double* iDu, const double* iDv, QorTavEvalResult& oResult) const {
+    const QorMathVector du(iDu[0], iDu[1], iDu[2]), dv(iDv[0], iDv[1], iDv[2]);
+    if (_Command & QorTavInternal::kFirstBits) {
+      oResult.SetFirstDerivU(du);
+      oResult.SetFirstDerivV(dv);
+    }
+    if (_Command & QorTavEvalCommand::CommandNormal) return WriteNormal(du, dv, oResult);
+    return QorNepDiag::Success;
+  }
+  QorNepDiag WriteNormal(const QorMathVector& iDu, const QorMathVector& iDv, QorTavEvalResult& oResult) const;
   int ComputeLimitNormalAtVertex(QorNepVertex* iVertex, QorNepFace* iFace, QorMathVector& oNormal, int iLevel);
 
   QorNepDiag _Diag;
@@ -179,6 +243,33 @@ private:
   unsigned char _RegularCorner[4];
   int _CachedSide;  // S of the cached grid
   std::vector<QorMathPoint> _RowBuffer;
+
+  // The cached grid is the B-spline patch _Patch evaluated with _Rows, its
+  // level's weights; no control grid is held then. _Sums keeps the column
+  // sums of every row, kind k from _Sums + 12 k (S + 1), the kinds made so
+  // far in the bits of _SumsKinds: the derivatives at a grid point are two
+  // short sums of them.
+  bool _CachedRegular;
+  QorTavInternal::RegularPatch _Patch;
+  QorTavInternal::BSplineRows _Rows;
+  double* _Sums;
+  std::size_t _SumsCapacity;  // doubles
+  unsigned int _SumsKinds;
+  // The first derivatives of every point of the patch's grid (see
+  // QorTavInternal::RegularFirstDerivativeGrid), made at the first
+  // derivative asked for on a grid of level kMaxDerivativeGridLevel or
+  // less; finer grids sum them point by point.
+  static constexpr int kMaxDerivativeGridLevel = 8;
+  bool _HasDerivativeGrid;
+  double* _DerivativeGrid;
+  std::size_t _DerivativeCapacity;  // doubles
+  // What the face and level of the last evaluations answered
+  // (_LocationPatchFace null for none): its patch, or that it has none. Like
+  // the grid, it is kept only while the same face and level are evaluated.
+  const QorNepFace* _LocationPatchFace;
+  int _LocationPatchLevel;
+  bool _LocationRegular;
+  QorTavInternal::RegularPatch _LocationPatch;
 };
 
 #endif

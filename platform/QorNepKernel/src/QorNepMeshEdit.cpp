@@ -460,6 +460,12 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
   edges.reserve(static_cast<std::size_t>(iSource._NbEdges));
   std::unordered_map<const QorNepEdge*, QorNepEdge*> edgeCopies;
   edgeCopies.reserve(static_cast<std::size_t>(iSource._NbEdges));
+  // Each copy is made with a fresh tag, then given its source's. The fresh
+  // tags are drawn above every source tag: one drawn among them could be the
+  // tag an earlier copy has just taken, and handing it out would unregister
+  // that copy from the tag lookups.
+  const unsigned int ownMaxTag = _MaxTag;
+  if (iSource._MaxTag > _MaxTag) _MaxTag = iSource._MaxTag;
   for (int i = 1; i <= iSource._VertexList.Size(); ++i) {
     const QorNepVertex* vertex = iSource._VertexList[i];
     if (!vertex) continue;
@@ -506,7 +512,8 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
     if (source->_Faces[0] && copy->_Faces[1] && faces[source->_Faces[0]] == copy->_Faces[1]) FlipEdge(copy);
     CopyDetails(source, copy, false);
   }
-  _MaxTag = iSource._MaxTag > _MaxTag ? iSource._MaxTag : _MaxTag;
+  // The fresh tags were all given up again.
+  _MaxTag = iSource._MaxTag > ownMaxTag ? iSource._MaxTag : ownMaxTag;
   _DetailsLocal = iSource._DetailsLocal;
   _DetailsLocked = iSource._DetailsLocked;
   _Diag = QorNepDiag::Success;

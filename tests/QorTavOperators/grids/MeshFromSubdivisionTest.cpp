@@ -369,6 +369,20 @@ TEST(MeshFromSubdivision, CopiesHoldTheirOwnReferences) {
   EXPECT_EQ(24, list->Size());
 }
 
+// A weight that is not finite would leave a vertex that the kernel's
+// verification refuses: the build stops there instead.
+TEST(MeshFromSubdivision, WeightThatIsNotFiniteIsRefused) {
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    MeshPtr input = qortest::MakeGrid(2, 2);
+    qortest::Vertices(input.get())[4]->SetWeight(bad);
+    OperatorPtr op(QorTavCreateMeshFromSubdivisionOperator(input.get(), 1, nullptr));
+    qortest::TraceCapture traces;
+    EXPECT_EQ(QorNepDiag::Failed, op->Run());
+    EXPECT_EQ(nullptr, op->GetResultMesh());
+  }
+}
+
 }  // namespace
 
 // A control point at NaN would spread to every level point around it: the

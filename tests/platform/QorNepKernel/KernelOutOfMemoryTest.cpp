@@ -52,6 +52,10 @@ QorNepDiag GrowStrip(QorNepMesh* iMesh, long iBound) {
   if (!a || !b) return iMesh->GetDiag();
   QorNepEdge* left = iMesh->CreateEdge(a, b);
   if (!left) return iMesh->GetDiag();
+  // The loop is made once, before memory runs short: what must fail cleanly
+  // is the kernel's allocations, not the caller's own list growing.
+  QorListPtrQorNepEdge loop;
+  for (int k = 0; k < 4; ++k) loop.Append(nullptr);
   for (long i = 1; i <= iBound; ++i) {
     const double pc[3] = {double(i), 0, 0}, pd[3] = {double(i), 1, 0};
     QorNepVertex* c = iMesh->CreateVertex(pc);
@@ -64,11 +68,10 @@ QorNepDiag GrowStrip(QorNepMesh* iMesh, long iBound) {
     if (!right) return iMesh->GetDiag();
     QorNepEdge* top = iMesh->CreateEdge(d, b);
     if (!top) return iMesh->GetDiag();
-    QorListPtrQorNepEdge loop;
-    loop.Append(bottom);
-    loop.Append(right);
-    loop.Append(top);
-    loop.Append(left);
+    loop[1] = bottom;
+    loop[2] = right;
+    loop[3] = top;
+    loop[4] = left;
     if (!iMesh->CreateFace(loop)) return iMesh->GetDiag();
     a = c;
     b = d;

@@ -385,3 +385,35 @@ TEST(KernelTopology, SwappingAnEdgeBetweenFacesRunningItAlikeKeepsItAlongItsFirs
   EXPECT_EQ(second, shared->GetFirstFace());
   EXPECT_EQ(shared->GetStartVertex(), shared->GetStartVertex(second));
 }
+
+// A copy finds every cell by its tag also when the tags do not follow the
+// list order. While the copy is made, each new cell takes a fresh tag before
+// its source's; none of those may be a tag that an earlier copy already
+// holds. Here the first vertex and the first face carry the tags that the
+// fifth vertex and the last face would get fresh.
+TEST(KernelTopology, CopyFindsEveryCellByTagWhateverTheOrderOfTags) {
+  MeshPtr cube = MakeCube();
+  std::vector<QorNepVertex*> vertices = Vertices(cube.get());
+  std::vector<QorNepFace*> faces = Faces(cube.get());
+  const unsigned int vertexTag = vertices[4]->GetTag();
+  const unsigned int faceTag = faces[5]->GetTag();
+  cube->SetVertexTag(vertices[4], 100);
+  cube->SetVertexTag(vertices[0], vertexTag);
+  cube->SetFaceTag(faces[5], 200);
+  cube->SetFaceTag(faces[0], faceTag);
+  ASSERT_EQ(vertexTag, vertices[0]->GetTag());
+  ASSERT_EQ(faceTag, faces[0]->GetTag());
+  MeshPtr copy(QorNepCreateMesh(cube.get(), 1));
+  ASSERT_TRUE(copy);
+  for (const QorNepFace* face : Faces(cube.get())) {
+    const QorNepFace* found = copy->GetFaceFromTag(face->GetTag());
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(face->GetTag(), found->GetTag());
+  }
+  for (const QorNepVertex* vertex : Vertices(cube.get())) {
+    const QorNepVertex* found = copy->GetVertexFromTag(vertex->GetTag());
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(vertex->GetTag(), found->GetTag());
+  }
+  EXPECT_EQ(cube->GetMaxTag(), copy->GetMaxTag());
+}

@@ -45,8 +45,7 @@ bool LoopRunsEdgeForward(const QorListPtrQorNepEdge& iLoop, int iPosition, bool&
   return false;
 }
 
-QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop) {
-  if (!iMesh) return nullptr;
+void OrientLoopLikeNeighbours(QorListPtrQorNepEdge& ioLoop) {
   const int n = ioLoop.Size();
   for (int k = 1; k <= n; ++k) {
     const QorNepEdge* edge = ioLoop[k];
@@ -60,8 +59,13 @@ QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop) 
       for (int j = n; j >= 1; --j) reversed.Append(ioLoop[j]);
       ioLoop = reversed;
     }
-    break;
+    return;
   }
+}
+
+QorNepFace* CreateOrientedFace(QorNepMesh* iMesh, QorListPtrQorNepEdge& ioLoop) {
+  if (!iMesh) return nullptr;
+  OrientLoopLikeNeighbours(ioLoop);
   return iMesh->CreateFace(ioLoop);
 }
 

@@ -62,6 +62,14 @@ bool IsFinitePoint(const double* iPoint);
 // along that edge's own orientation. False for a loop that does not close.
 bool LoopRunsEdgeForward(const QorListPtrQorNepEdge& iLoop, int iPosition, bool& oForward);
 
+// Reverses the loop (its entry order) when a face built on it would run its
+// first border edge (an edge with exactly one face) in that edge's own
+// orientation, which is the way the face beside it runs it: the face made on
+// the loop afterwards then meets its neighbours the other way along every
+// shared edge. A loop without border edge, or one that does not close, is
+// left as it is.
+void OrientLoopLikeNeighbours(QorListPtrQorNepEdge& ioLoop);
+
 // Creates a face on the loop, oriented like the faces beside it: when the
 // loop would run one of its border edges (an edge with exactly one face) in
 // that edge's own orientation, which is the way its face runs it, the face
