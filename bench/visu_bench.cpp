@@ -1,7 +1,10 @@
 // Speed of the multi-resolution display tessellation: a whole torus pushed
 // into a store that only counts what it receives, every face at level 2,
-// and with levels chosen by a sag tolerance. The rate is in triangles per
-// second; three mesh sizes show whether the cost stays linear.
+// and with levels chosen by a sag tolerance; and every face at level 2 on a
+// mesh that holds its level-2 tables before the runs. The rate is in
+// triangles per second; three mesh sizes show whether the cost stays linear.
+#include "QorNepMRSubdivisionOperator.h"
+#include "QorNepMesh.h"
 #include "QorNepVisuCreator.h"
 #include "QorNepVisuStore.h"
 
@@ -39,11 +42,24 @@ public:
   long long triangles = 0, faces = 0, indices = 0;
 };
 
-void RunCreator(benchmark::State& ioState, bool iSag) {
+// A torus whose every face the kernel holds at level 2, computed before any
+// display run: a run draws from the tables the mesh holds and gives back
+// only the ones it makes.
+QorNepMesh* BuildRippledTorusAtLevel2(int iN) {
+  QorNepMesh* mesh = QorBench::BuildRippledTorus(iN);
+  QorNepMRSubdivisionOperator* subdivision = mesh ? QorNepCreateMRSubdivision(mesh, 2, 1) : nullptr;
+  if (!subdivision) return mesh;
+  const QorListPtrQorNepFace* faces = mesh->GetFaces();
+  for (int k = 1; k <= faces->Size(); ++k) subdivision->SubdivideFace((*faces)[k], 2);
+  delete subdivision;
+  return mesh;
+}
+
+void RunCreator(benchmark::State& ioState, bool iSag, bool iHeld = false) {
   const int n = static_cast<int>(ioState.range(0));
   // One torus per size for the whole program: building 100k faces is not
   // what is measured.
-  QorNepMesh* mesh = QorBench::MeshOfSize(n, QorBench::BuildRippledTorus);
+  QorNepMesh* mesh = QorBench::MeshOfSize(n, iHeld ? BuildRippledTorusAtLevel2 : QorBench::BuildRippledTorus);
   QorNepVisuCreator* creator = mesh ? QorCreateVisuMultiResRep(mesh) : nullptr;
   if (!creator) {
     ioState.SkipWithError("no mesh or creator");
@@ -83,10 +99,12 @@ void RunCreator(benchmark::State& ioState, bool iSag) {
 
 void BM_VisuMultiResLevel2(benchmark::State& ioState) { RunCreator(ioState, false); }
 void BM_VisuMultiResSag(benchmark::State& ioState) { RunCreator(ioState, true); }
+void BM_VisuMultiResLevel2Held(benchmark::State& ioState) { RunCreator(ioState, false, true); }
 
 // 100 x 100, 173 x 173 and 316 x 316 quads: 10k, 30k and 100k faces.
 BENCHMARK(BM_VisuMultiResLevel2)->Arg(100)->Arg(173)->Arg(316)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisuMultiResSag)->Arg(100)->Arg(173)->Arg(316)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisuMultiResLevel2Held)->Arg(100)->Arg(173)->Arg(316)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
