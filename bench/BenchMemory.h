@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace QorBench {
 
@@ -37,6 +40,14 @@ inline void ResetPeakResidentBytes() {
     std::fputs("5", file);
     std::fclose(file);
   }
+}
+
+// Gives the heap's free pages back to the system, so that resident bytes
+// count what is in use.
+inline void TrimHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace QorBench

@@ -11,9 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -89,14 +86,6 @@ void BM_LocalEditAfterRefinement(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalEditAfterRefinement)->RangeMultiplier(10)->Range(10, 300)->Unit(benchmark::kMicrosecond);
 
-// Gives the heap's free pages back to the system, so that resident bytes
-// count what is in use.
-void TrimHeap() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
-
 // What a mesh costs: an n x n torus built cell by cell, its resident bytes
 // per face (the face with its share of vertices and edges, the lists and
 // the tag table) and the peak on the way; items are faces built.
@@ -105,13 +94,13 @@ void BM_MeshBytesPerFace(benchmark::State& state) {
   double perFace = 0.0, peakPerFace = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    TrimHeap();
+    QorBench::TrimHeap();
     const double before = QorBench::ResidentBytes();
     QorBench::ResetPeakResidentBytes();
     state.ResumeTiming();
     QorNepMesh* mesh = QorBench::BuildTorus(n, n);
     state.PauseTiming();
-    TrimHeap();
+    QorBench::TrimHeap();
     const double faces = static_cast<double>(mesh->GetNbFaces());
     perFace = (QorBench::ResidentBytes() - before) / faces;
     peakPerFace = (QorBench::PeakResidentBytes() - before) / faces;
@@ -154,7 +143,7 @@ void RunPolygonRequest(benchmark::State& state, bool iEdge) {
   for (auto _ : state) {
     state.PauseTiming();
     mesh->DropLevelTablesAbove(0);
-    TrimHeap();
+    QorBench::TrimHeap();
     const double before = QorBench::ResidentBytes();
     QorBench::ResetPeakResidentBytes();
     state.ResumeTiming();

@@ -8,6 +8,7 @@
 #include "QorNepVisuCreator.h"
 #include "QorNepVisuStore.h"
 
+#include "BenchCountingStore.h"
 #include "BenchMeshes.h"
 
 #include <benchmark/benchmark.h>
@@ -16,31 +17,6 @@
 
 namespace {
 
-// Counts triangles as a renderer would draw them: a strip of k indices
-// gives k - 2, and so does a fan of k indices, whose last index repeats its
-// first rim point to close it.
-class CountingStore : public QorNepVisuStore {
-public:
-  using QorNepVisuStore::StoreFace;
-
-  int StoreFace(int, unsigned char, float* iPoints, int, float*, int, int*, int iNbTriangles, int*, int iNbStrips,
-                int* iStripLengths, int*, int iNbFans, int* iFanLengths, int, unsigned char) override {
-    long long count = iNbTriangles;
-    for (int s = 0; s < iNbStrips; ++s) count += iStripLengths[s] - 2;
-    for (int f = 0; f < iNbFans; ++f) count += iFanLengths[f] - 2;
-    triangles += count;
-    benchmark::DoNotOptimize(iPoints);
-    ++faces;
-    return 0;
-  }
-
-  int StoreEdge(int, unsigned char, int iNbIndices, int, int, int*, short) override {
-    indices += iNbIndices;
-    return 0;
-  }
-
-  long long triangles = 0, faces = 0, indices = 0;
-};
 
 // A torus whose every face the kernel holds at level 2, computed before any
 // display run: a run draws from the tables the mesh holds and gives back
@@ -77,7 +53,7 @@ void RunCreator(benchmark::State& ioState, bool iSag, bool iHeld = false) {
   }
   // One run outside the timing lets the kernel compute its level points.
   {
-    CountingStore warm;
+    QorBench::CountingStore warm;
     if (creator->Run(&warm) != 0) {
       ioState.SkipWithError("Run failed");
       delete creator;
@@ -86,7 +62,7 @@ void RunCreator(benchmark::State& ioState, bool iSag, bool iHeld = false) {
   }
   long long triangles = 0, faces = 0;
   for (auto _ : ioState) {
-    CountingStore store;
+    QorBench::CountingStore store;
     creator->Run(&store);
     triangles += store.triangles;
     faces += store.faces;

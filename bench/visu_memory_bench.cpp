@@ -7,8 +7,8 @@
 // run (the level points a first run may have left) costs.
 #include "QorNepMesh.h"
 #include "QorNepVisuCreator.h"
-#include "QorNepVisuStore.h"
 
+#include "BenchCountingStore.h"
 #include "BenchMemory.h"
 #include "BenchMeshes.h"
 
@@ -16,39 +16,8 @@
 
 #include <chrono>
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
-
-// Counts triangles as a renderer would draw them.
-class CountingStore : public QorNepVisuStore {
-public:
-  using QorNepVisuStore::StoreFace;
-
-  int StoreFace(int, unsigned char, float* iPoints, int, float*, int, int*, int iNbTriangles, int*, int iNbStrips,
-                int* iStripLengths, int*, int iNbFans, int* iFanLengths, int, unsigned char) override {
-    long long count = iNbTriangles;
-    for (int s = 0; s < iNbStrips; ++s) count += iStripLengths[s] - 2;
-    for (int f = 0; f < iNbFans; ++f) count += iFanLengths[f] - 2;
-    triangles += count;
-    benchmark::DoNotOptimize(iPoints);
-    return 0;
-  }
-
-  int StoreEdge(int, unsigned char, int, int, int, int*, short) override { return 0; }
-
-  long long triangles = 0;
-};
-
-// Gives the heap's free pages back, so that resident bytes count what is in
-// use.
-void TrimHeap() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
 
 double Megabytes(double iBytes) { return iBytes / (1024.0 * 1024.0); }
 
@@ -59,7 +28,7 @@ void RunMemory(benchmark::State& ioState, bool iLevel2) {
   double coldSeconds = 0.0, warmSeconds = 0.0, warmPeakAboveMB = 0.0;
   long long triangles = 0;
   for (auto _ : ioState) {
-    TrimHeap();
+    QorBench::TrimHeap();
     const double start = QorBench::ResidentBytes();
     QorNepMesh* mesh = QorBench::BuildRippledTorus(n);
     QorNepVisuCreator* creator = mesh ? QorCreateVisuMultiResRep(mesh) : nullptr;
@@ -77,25 +46,25 @@ void RunMemory(benchmark::State& ioState, bool iLevel2) {
       creator->SetTesselationSag();
       creator->SetTol(step * step / 80.0);
     }
-    TrimHeap();
+    QorBench::TrimHeap();
     const double withMesh = QorBench::ResidentBytes();
     QorBench::ResetPeakResidentBytes();
-    CountingStore cold;
+    QorBench::CountingStore cold;
     const auto t0 = std::chrono::steady_clock::now();
     const int result = creator->Run(&cold);
     const auto t1 = std::chrono::steady_clock::now();
     peakMB = Megabytes(QorBench::PeakResidentBytes());
     peakAboveMB = Megabytes(QorBench::PeakResidentBytes() - withMesh);
-    TrimHeap();
+    QorBench::TrimHeap();
     afterRunMB = Megabytes(QorBench::ResidentBytes() - start);
     QorBench::ResetPeakResidentBytes();
-    CountingStore warm;
+    QorBench::CountingStore warm;
     const auto t2 = std::chrono::steady_clock::now();
     creator->Run(&warm);
     const auto t3 = std::chrono::steady_clock::now();
     warmPeakAboveMB = Megabytes(QorBench::PeakResidentBytes() - withMesh);
     delete creator;
-    TrimHeap();
+    QorBench::TrimHeap();
     afterDeleteMB = Megabytes(QorBench::ResidentBytes() - start);
     meshMB = Megabytes(withMesh - start);
     mesh->Release();

@@ -27,6 +27,34 @@ inline void Axpy(double* ioOut, double iScale, const double* iIn) {
   ioOut[2] += iScale * iIn[2];
 }
 
+// The grid point of a quad at a level that lies diagonal to its corner
+// iCorner (1..4): one step inside the face from that corner.
+inline void QuadDiagonalPosition(int iCorner, int iLevel, int& oU, int& oV) {
+  const int n = 1 << iLevel;
+  oU = iCorner == 2 || iCorner == 3 ? n - 1 : 1;
+  oV = iCorner == 3 || iCorner == 4 ? n - 1 : 1;
+}
+
+// The grid point of a quad at a level at distance iT along its side iSide
+// (1..4, from the side's first corner) and iD inside the face from it.
+inline void QuadSideRowPosition(int iSide, int iLevel, int iT, int iD, int& oU, int& oV) {
+  const int s = 1 << iLevel;
+  switch (iSide) {
+    case 1:
+      oU = iT, oV = iD;
+      break;
+    case 2:
+      oU = s - iD, oV = iT;
+      break;
+    case 3:
+      oU = s - iT, oV = s - iD;
+      break;
+    default:
+      oU = iD, oV = s - iT;
+      break;
+  }
+}
+
 // An edge whose points follow the cubic B-spline along it: fully sharp, or
 // bounding no face.
 inline bool IsCrease(const QorNepEdge* iEdge) {

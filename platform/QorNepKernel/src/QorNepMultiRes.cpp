@@ -445,17 +445,9 @@ const double* QorNepMultiRes::SonPoint(const QorNepFace* iFace, int iLevel, int 
 const double* QorNepMultiRes::SideRowPoint(const QorNepFace* iFace, int iLevel, int iSide, int iT, int iD) {
   const int n = iFace->_NbSides;
   if (n == 4) {
-    const int s = 1 << iLevel;
-    switch (iSide) {
-      case 1:
-        return QuadPoint(iFace, iLevel, iT, iD);
-      case 2:
-        return QuadPoint(iFace, iLevel, s - iD, iT);
-      case 3:
-        return QuadPoint(iFace, iLevel, s - iT, s - iD);
-      default:
-        return QuadPoint(iFace, iLevel, iD, s - iT);
-    }
+    int u = 0, v = 0;
+    QorNepLevelRules::QuadSideRowPosition(iSide, iLevel, iT, iD, u, v);
+    return QuadPoint(iFace, iLevel, u, v);
   }
   const int h = 1 << (iLevel - 1);
   if (iT <= h) return SonPoint(iFace, iLevel, iSide, iT, iD);
@@ -575,17 +567,9 @@ const double* QorNepMultiRes::DiagonalPoint(const QorNepFace* iFace, const QorNe
   const int corner = iFace->GetVertexIndex(iVertex);
   if (!corner) return nullptr;
   if (iFace->GetNbEdges() == 4) {
-    const int n = 1 << iLevel;
-    switch (corner) {
-      case 1:
-        return QuadPoint(iFace, iLevel, 1, 1);
-      case 2:
-        return QuadPoint(iFace, iLevel, n - 1, 1);
-      case 3:
-        return QuadPoint(iFace, iLevel, n - 1, n - 1);
-      default:
-        return QuadPoint(iFace, iLevel, 1, n - 1);
-    }
+    int u = 0, v = 0;
+    QorNepLevelRules::QuadDiagonalPosition(corner, iLevel, u, v);
+    return QuadPoint(iFace, iLevel, u, v);
   }
   return SonPoint(iFace, iLevel, corner, 1, 1);
 }
