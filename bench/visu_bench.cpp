@@ -77,10 +77,52 @@ void BM_VisuMultiResLevel2(benchmark::State& ioState) { RunCreator(ioState, fals
 void BM_VisuMultiResSag(benchmark::State& ioState) { RunCreator(ioState, true); }
 void BM_VisuMultiResLevel2Held(benchmark::State& ioState) { RunCreator(ioState, false, true); }
 
+// The mono-resolution creator asked for every face's data at level 3, one
+// face after the other, as a host filling its own buffers would; the
+// arrays are deleted at once.
+void BM_VisuMonoResLevel3(benchmark::State& ioState) {
+  const int n = static_cast<int>(ioState.range(0));
+  QorNepMesh* mesh = QorBench::MeshOfSize(n, QorBench::BuildRippledTorus);
+  QorNepVisuCreator* creator = mesh ? QorCreateVisuMonoResRep(mesh) : nullptr;
+  if (!creator) {
+    ioState.SkipWithError("no mesh or creator");
+    return;
+  }
+  creator->SetLevelMax(3);
+  const QorListPtrQorNepFace* faces = mesh->GetFaces();
+  long long triangles = 0;
+  for (auto _ : ioState) {
+    for (int k = 1; k <= faces->Size(); ++k) {
+      float *points = nullptr, *normals = nullptr;
+      int *list = nullptr, *strips = nullptr, *lengths = nullptr, *fans = nullptr, *fanLengths = nullptr;
+      int nbPoints = 0, nbNormals = 0, nbTriangles = 0, nbStrips = 0, nbFans = 0;
+      if (creator->GetData((*faces)[k], points, nbPoints, normals, nbNormals, list, nbTriangles, strips, nbStrips,
+                           lengths, fans, nbFans, fanLengths) != 0) {
+        ioState.SkipWithError("GetData failed");
+        break;
+      }
+      triangles += nbTriangles;
+      for (int s = 0; s < nbStrips; ++s) triangles += lengths[s] - 2;
+      benchmark::DoNotOptimize(points);
+      delete[] points;
+      delete[] normals;
+      delete[] list;
+      delete[] strips;
+      delete[] lengths;
+      delete[] fans;
+      delete[] fanLengths;
+    }
+  }
+  delete creator;
+  ioState.SetItemsProcessed(triangles);
+  ioState.counters["faces"] = static_cast<double>(n) * n;
+}
+
 // 100 x 100, 173 x 173 and 316 x 316 quads: 10k, 30k and 100k faces.
 BENCHMARK(BM_VisuMultiResLevel2)->Arg(100)->Arg(173)->Arg(316)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisuMultiResSag)->Arg(100)->Arg(173)->Arg(316)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisuMultiResLevel2Held)->Arg(100)->Arg(173)->Arg(316)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisuMonoResLevel3)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
