@@ -5,9 +5,12 @@
 #include "QorNepVertex.h"
 #include "QorNepEdge.h"
 
+#include "BenchMemory.h"
 #include "BenchMeshes.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -82,6 +85,84 @@ void BM_LocalEditAfterRefinement(benchmark::State& state) {
   mesh->Release();
 }
 BENCHMARK(BM_LocalEditAfterRefinement)->RangeMultiplier(10)->Range(10, 300)->Unit(benchmark::kMicrosecond);
+
+// What a mesh costs: an n x n torus built cell by cell, its resident bytes
+// per face (the face with its share of vertices and edges, the lists and
+// the tag table) and the peak on the way; items are faces built.
+void BM_MeshBytesPerFace(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double perFace = 0.0, peakPerFace = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QorBench::TrimHeap();
+    const double before = QorBench::ResidentBytes();
+    QorBench::ResetPeakResidentBytes();
+    state.ResumeTiming();
+    QorNepMesh* mesh = QorBench::BuildTorus(n, n);
+    state.PauseTiming();
+    QorBench::TrimHeap();
+    const double faces = static_cast<double>(mesh->GetNbFaces());
+    perFace = (QorBench::ResidentBytes() - before) / faces;
+    peakPerFace = (QorBench::PeakResidentBytes() - before) / faces;
+    mesh->Release();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n * n);
+  state.counters["bytes/face"] = perFace;
+  state.counters["peak_bytes/face"] = peakPerFace;
+}
+BENCHMARK(BM_MeshBytesPerFace)->Arg(100)->Arg(316)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One face of n sides on a circle; a vertex's and an edge's points at level
+// 11 asked alone (the tables dropped before each request). The peak of
+// resident bytes above the mesh shows the request's memory.
+QorNepMesh* BuildPolygon(int iSides) {
+  QorNepMesh* mesh = QorNepCreateMesh();
+  const double pi = std::acos(-1.0);
+  QorListPtrQorNepEdge loop;
+  QorNepVertex* first = nullptr;
+  QorNepVertex* previous = nullptr;
+  for (int k = 0; k < iSides; ++k) {
+    const double p[3] = {std::cos(2 * pi * k / iSides), std::sin(2 * pi * k / iSides), 0.0};
+    QorNepVertex* vertex = mesh->CreateVertex(p);
+    if (previous) loop.Append(mesh->CreateEdge(previous, vertex));
+    else first = vertex;
+    previous = vertex;
+  }
+  loop.Append(mesh->CreateEdge(previous, first));
+  mesh->CreateFace(loop);
+  return mesh;
+}
+
+void RunPolygonRequest(benchmark::State& state, bool iEdge) {
+  const int sides = static_cast<int>(state.range(0));
+  const int level = 11;
+  QorNepMesh* mesh = BuildPolygon(sides);
+  QorNepFace* face = (*mesh->GetFaces())[1];
+  double peak = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    mesh->DropLevelTablesAbove(0);
+    QorBench::TrimHeap();
+    const double before = QorBench::ResidentBytes();
+    QorBench::ResetPeakResidentBytes();
+    state.ResumeTiming();
+    if (iEdge)
+      benchmark::DoNotOptimize(face->GetEdge(sides / 2)->GetPointsAtLevel(level));
+    else
+      benchmark::DoNotOptimize(face->GetVertex(sides / 2)->GetPoint(level, 1));
+    state.PauseTiming();
+    peak = QorBench::PeakResidentBytes() - before;
+    state.ResumeTiming();
+  }
+  mesh->Release();
+  state.counters["peak_bytes"] = peak;
+}
+
+void BM_PolygonVertexLevel11(benchmark::State& state) { RunPolygonRequest(state, false); }
+void BM_PolygonEdgeLevel11(benchmark::State& state) { RunPolygonRequest(state, true); }
+BENCHMARK(BM_PolygonVertexLevel11)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolygonEdgeLevel11)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

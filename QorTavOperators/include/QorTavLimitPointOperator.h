@@ -55,4 +55,14 @@ private:
   QorNepDiag _Diag;
 };
 
+// Whether the limit surface over iFace is the bicubic B-spline patch of the
+// face's 4 x 4 block of level-0 points (a four-sided face in a regular
+// neighbourhood, whose grids Run evaluates as that patch), and the block
+// when it is: point (u, v) of the face's frame, -1 <= u, v <= 2, at doubles
+// 3*((v+1)*4+(u+1)) to 3*((v+1)*4+(u+1))+2 of oNet (48 doubles), the face's
+// vertices 1 to 4 at (0,0), (1,0), (1,1), (0,1). False, with oNet
+// untouched, for a null argument or a face whose surface is not such a
+// patch.
+QORTAVOPERATORS_API bool QorTavGetRegularPatchNet(const QorNepFace* iFace, double* oNet);
+
 #endif

@@ -22,6 +22,11 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
+// The level tables a run may keep at once: faces are drawn in list order,
+// each from its own tables and the first rows of its neighbours', so a
+// window of recent faces is what a run needs; older tables are given back
+// and made again if a later face asks for them.
+constexpr unsigned long long kTableBudget = 96ull << 20;
 // Neighbouring faces may differ by this many levels after the balancing.
 constexpr int kMaxLevelJump = 2;
 
@@ -58,7 +63,9 @@ QorNepVisuCreatorMultiRes::QorNepVisuCreatorMultiRes(QorNepMesh* iMesh)
       _MaxLevelJump(kMaxLevelJump),
       _Faces(nullptr),
       _Sampler(nullptr),
-      _CornerVertices(nullptr) {}
+      _CornerVertices(nullptr),
+      _TableMark(0),
+      _TableBytesAtMark(0) {}
 
 QorNepVisuCreatorMultiRes::~QorNepVisuCreatorMultiRes() { FreeWorkingArrays(); }
 
@@ -73,15 +80,31 @@ int QorNepVisuCreatorMultiRes::SetTol(double iSag) {
 }
 
 int QorNepVisuCreatorMultiRes::Run(QorNepVisuStore* iStore) {
+  if (!_Mesh || !iStore) return kFailed;
+  // What the run makes in the kernel it gives back when it ends, whatever
+  // the outcome: the mesh returns to the tables it held before.
+  _TableMark = _Mesh->MarkLevelTables();
+  _TableBytesAtMark = _Mesh->GetLevelTableBytes();
+  int result = kFailed;
   try {
-    if (!_Mesh || !iStore) return kFailed;
-    const int result = RunFaces(iStore);
-    FreeWorkingArrays();
-    return result;
+    result = RunFaces(iStore);
   } catch (...) {
     // Memory ran out: nothing escapes the library.
-    return kFailed;
+    result = kFailed;
   }
+  FreeWorkingArrays();
+  if (_TableMark) _Mesh->DropLevelTablesSince(_TableMark);
+  _TableMark = 0;
+  return result;
+}
+
+void QorNepVisuCreatorMultiRes::TrimTables() {
+  if (!_TableMark || _Mesh->GetLevelTableBytes() <= _TableBytesAtMark + kTableBudget) return;
+  // A little below the share, so that a trim is paid for by many faces while
+  // what it gives back is soon made again in the same storage.
+  _Mesh->TrimLevelTablesSince(_TableMark, _TableBytesAtMark + kTableBudget - kTableBudget / 8);
+  if (_Sampler) _Sampler->ForgetTables();
+  for (QorNepVisuQuadGrid& grid : _LevelGrids) grid.Reset();
 }
 
 void QorNepVisuCreatorMultiRes::FreeWorkingArrays() {
@@ -137,6 +160,7 @@ int QorNepVisuCreatorMultiRes::RunFaces(QorNepVisuStore* iStore) {
     // The next face's tables are on their way while this one is drawn.
     if (f + 1 < nbFaces && !_TransitionFlags[f + 1]) _Sampler->SetUpcomingFace((*_Faces)[f + 2], _FaceLevels[f + 1]);
     if (TessellateFace(f, face) != kDone || StoreFaceAndEdges(iStore, f, face) != kDone) return kFailed;
+    TrimTables();
   }
   return kDone;
 }
@@ -207,6 +231,7 @@ int QorNepVisuCreatorMultiRes::ChooseLevels(int& oHighest) {
       const int result = _ConeNormalMode ? _Sampler->ComputeFaceLevelByNormalCone(face, level)
                                          : _Sampler->ComputeFaceLevelBySag(face, level);
       if (result != kDone) return kFailed;
+      TrimTables();
       _TransitionFlags[f] = 1;
     }
     _FaceLevels[f] = level;

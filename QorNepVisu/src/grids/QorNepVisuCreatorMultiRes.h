@@ -52,6 +52,9 @@ public:
 
 private:
   int RunFaces(QorNepVisuStore* iStore);
+  // Gives back the oldest level tables made during the run once they take
+  // more than the run's share; then forgets every pointer into tables.
+  void TrimTables();
   void FreeWorkingArrays();
   int ChooseLevels(int& oHighest);
   int BuildSideTables();
@@ -128,6 +131,11 @@ private:
   const int* _CornerVertices;  // the slice of _SideVertices of the face being tessellated
   QorNepVisuArray<int> _Polyline;
   QorNepVisuQuadGrid _LevelGrids[kHighestLevel + 2];  // the transition face's grids, one per level
+  // The kernel's record of the level tables the run makes, and what its
+  // tables took when the run began: the run gives back all it made when it
+  // ends, and its oldest tables whenever they outgrow kTableBudget.
+  unsigned int _TableMark;
+  unsigned long long _TableBytesAtMark;
 };
 
 #endif

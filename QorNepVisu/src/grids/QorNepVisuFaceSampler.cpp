@@ -2,6 +2,8 @@
 // vertex normals and the index lists of a face drawn without transition.
 #include "QorNepVisuFaceSampler.h"
 
+#include "QorNepVisuRegularPatch.h"
+
 #include "QorMathVector.h"
 #include "QorNepEdge.h"
 #include "QorNepFace.h"
@@ -64,7 +66,16 @@ QorNepVisuFaceSampler::QorNepVisuFaceSampler(double iCosTol, int iDetailLevel, u
       _ConeGridLevel(0),
       _FaceLOD(0) {}
 
-QorNepVisuFaceSampler::~QorNepVisuFaceSampler() { Clear(); }
+QorNepVisuFaceSampler::~QorNepVisuFaceSampler() {
+  Clear();
+  delete _Patch;
+}
+
+void QorNepVisuFaceSampler::ForgetTables() {
+  _Grid.Reset();
+  _NextGrid.Reset();
+  _UpcomingFace = nullptr;
+}
 
 void QorNepVisuFaceSampler::Clear() {
   _LimitCache.Clear();
@@ -93,9 +104,32 @@ int QorNepVisuFaceSampler::ComputeFaceLevelBySag(QorNepFace* iFace, int& ioLevel
   // vertices tell how much the surface still moves.
   if (nbSides != 3 && nbSides != 4) return SagLevelOfEdges(iFace, ioLevel);
   const int limit = std::max(kSearchLimit, _DetailLevel);
+  // A four-sided face in a regular neighbourhood is a spline patch of its
+  // control points, whose measure decides each level that it finds clearly
+  // within or beyond the tolerance with no level table: only a measure
+  // within rounding of the tolerance asks for the exact one, on the
+  // kernel's points. So the search makes no table of a level it will not
+  // draw.
+  bool patch = false;
+  if (nbSides == 4) {
+    double net[48];
+    if (QorTavGetRegularPatchNet(iFace, net)) {
+      if (!_Patch) _Patch = new (std::nothrow) QorNepVisuRegularPatch;
+      patch = _Patch != nullptr;
+      if (patch) _Patch->SetNet(net);
+    }
+  }
   int level = 0;
   for (; level < limit; ++level) {
     double error = 0.0;
+    if (patch) {
+      const double margin = _Patch->Uncertainty();
+      double measure = 0.0;
+      if (_Patch->SagMeasure(level, _MaskPt != 0, _SagTol + margin, measure)) {
+        if (measure > _SagTol + margin) continue;
+        if (measure < _SagTol - margin) break;
+      }
+    }
     if (SagError(iFace, level, error) != kDone) return kFailed;
     if (error <= _SagTol) break;
   }

@@ -14,6 +14,7 @@
 class QorNepEdge;
 class QorNepFace;
 class QorNepVertex;
+class QorNepVisuRegularPatch;
 
 // A working array that keeps its storage from one face to the next: it is
 // made again, at exactly the size asked, only when that size exceeds what it
@@ -238,6 +239,9 @@ public:
 
   // Frees every grid and empties the caches.
   void Clear();
+  // Forgets every pointer into the kernel's level tables it holds, so that
+  // the tables may be given back: they are looked up again when next needed.
+  void ForgetTables();
 
   // Level choice; the caller sets ioLevel to 0 first. By sag: the lowest
   // level (at most 6) at which the face's triangles stay within the sag
@@ -332,6 +336,10 @@ private:
 
   // Scratch grids of one face.
   QorNepVisuArray<double> _SagGrid;      // limit points one level finer than the level tried
+  // The face as a spline patch when its neighbourhood is regular: the level
+  // search decides on its measure wherever that lies clear of the
+  // tolerance, with no level table (made on first use).
+  QorNepVisuRegularPatch* _Patch = nullptr;
   QorNepVisuArray<QorMathPoint> _LevelPoints;  // points and normals handed out by the level-N grids
   QorNepVisuArray<QorMathVector> _LevelNormals;
   QorNepVisuQuadGrid _Grid;

@@ -39,6 +39,16 @@ QorNepDiag RegularPatchGrid(const QorNepFace* iFace, int iLevel, double* oPoints
 
 }  // namespace
 
+bool QorTavGetRegularPatchNet(const QorNepFace* iFace, double* oNet) {
+  QorTavInternal::RegularPatch patch;
+  if (!iFace || !oNet || !QorTavInternal::GatherRegularPatch(iFace, patch)) return false;
+  // The patch keeps each u line's points together; the net is laid out by v.
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b)
+      for (int c = 0; c < 3; ++c) oNet[3 * (4 * b + a) + c] = patch._Control[a][3 * b + c];
+  return true;
+}
+
 QorTavLimitPointOperator::QorTavLimitPointOperator(QorNepFace* iFace, double* ioPoints, int iSize, int iLevel,
                                                    int iDaughter)
     : _Face(iFace),

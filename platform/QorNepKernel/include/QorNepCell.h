@@ -9,8 +9,7 @@
 class QorNepAttributes;
 class QorNepAttributesId;
 class QorNepMeshImpl;
-struct QorNepCellLevels;
-struct QorNepCellDetails;
+struct QorNepCellAux;
 
 // Base of vertices, edges and faces. Cells belong to one mesh, which creates
 // them and keeps them at a fixed address until the mesh itself is destroyed:
@@ -27,12 +26,12 @@ public:
   QorNepCell(const QorNepCell&) = delete;
   QorNepCell& operator=(const QorNepCell&) = delete;
 
-  unsigned int GetCellType() const { return _CellType; }
-  unsigned char IsA(unsigned int iType) const { return _CellType == iType ? 1 : 0; }
+  unsigned int GetCellType() const { return (_Bits & kTypeMask) << 24; }
+  unsigned char IsA(unsigned int iType) const { return GetCellType() == iType ? 1 : 0; }
 
   // A mark for callers; the kernel never depends on it.
-  void SetModified(int iFlag) { _Modified = iFlag ? 1 : 0; }
-  int IsModified() const { return _Modified; }
+  void SetModified(int iFlag) { _Bits = iFlag ? (_Bits | kModifiedBit) : (_Bits & ~kModifiedBit); }
+  int IsModified() const { return (_Bits & kModifiedBit) ? 1 : 0; }
 
   // One integer per key, 0 until set; never interpreted by the kernel.
   int GetCellRank(int iKey = 0) const;
@@ -55,13 +54,17 @@ public:
   // The owning mesh; null once the cell has been removed.
   QorNepMesh* GetMesh() const;
   // The diagnostic of the cell's last failed query.
-  QorNepDiag GetDiag() const { return _Diag; }
+  QorNepDiag GetDiag() const { return static_cast<QorNepDiag>((_Bits >> kDiagShift) & 0xFFu); }
 
   // The level up to which the kernel holds this cell's multi-resolution
   // points. On a mesh marked as a scratch mesh (SetComputationFlag) it is a
   // plain record that the caller sets and reads.
   int GetMaxLevelComputed() const;
-  void SetMaxLevelComputed(int iLevel) { _LevelRecord = iLevel; }
+  void SetMaxLevelComputed(int iLevel);
+  // Gives back the cell's level tables of the levels above iLevel (all of
+  // them for 0); they are computed again on the next request. Pointers into
+  // them are no longer valid. 14 for a negative level, 51 for a removed cell.
+  QorNepDiag DropLevelTables(int iLevel);
 
   // Turns a vector between a local frame handed out by GetLocalFrame and the
   // global frame. The two are exact inverses. Non-zero on a null argument.
@@ -73,29 +76,38 @@ public:
   int GetUseCount() const;
 
 protected:
-  QorNepCell(unsigned int iType, QorNepMeshImpl* iMesh);
+  // The cell's flags word: its type, then marks of the mesh's own, the
+  // diagnostic of the last failed query and, for an edge, its smoothing.
+  enum : unsigned int {
+    kTypeMask = 0x3u,            // the type code shifted down by 24 bits
+    kDeadBit = 1u << 2,          // removed: no mesh any more
+    kModifiedBit = 1u << 3,      // the callers' mark
+    kMaybeUnusedBit = 1u << 4,   // queued as a cell that may have lost its last user
+    kLoggedBit = 1u << 5,        // in the current change record
+    kDiagShift = 8,              // 8 bits: every diagnostic a cell query sets fits
+    kSmoothingShift = 16         // 8 bits, edges only
+  };
+
+  explicit QorNepCell(unsigned int iType) : _Bits((iType >> 24) & kTypeMask) {}
   ~QorNepCell();
-  void SetDiag(QorNepDiag iDiag) const { _Diag = iDiag; }
+  void SetDiag(QorNepDiag iDiag) const {
+    _Bits = (_Bits & ~(0xFFu << kDiagShift)) | ((static_cast<unsigned int>(iDiag) & 0xFFu) << kDiagShift);
+  }
+  bool HasBit(unsigned int iBit) const { return (_Bits & iBit) != 0; }
+  void SetBit(unsigned int iBit, bool iOn) const { _Bits = iOn ? (_Bits | iBit) : (_Bits & ~iBit); }
 
   friend class QorNepMeshImpl;
   friend struct QorNepMultiRes;
+  friend struct QorNepCellAccess;
 
-  QorNepMeshImpl* _Mesh;
-  mutable QorListPtrQorNepAttributes* _Attributes = nullptr;
-  struct RankEntry;
-  RankEntry* _OtherRanks = nullptr;
-  QorNepCellLevels* _Levels = nullptr;
-  QorNepCellDetails* _Details = nullptr;
+  // Cells are many: a cell holds only what nearly every cell needs. The
+  // owning mesh and the creation order are read from the page the cell was
+  // built in (see QorNepCellPool); level tables, attributes, details and the
+  // other rarely present data hang off _Aux.
+  QorNepCellAux* _Aux = nullptr;
   int _Rank = 0;
-  int _LevelRecord = 0;
   int _ListPosition = 0;  // position hint in the mesh's own list
-  mutable unsigned int _Mark = 0;  // scratch mark of the mesh's own walks
-  unsigned int _Logged = 0;        // the change log that last recorded the cell
-  unsigned long long _Serial = 0;  // creation order: lists are sorted by it
-  unsigned char _MaybeUnused = 0;  // queued as a cell that may have lost its last user
-  unsigned int _CellType;
-  mutable QorNepDiag _Diag = QorNepDiag::Success;
-  unsigned char _Modified = 0;
+  mutable unsigned int _Bits;
 };
 
 #endif

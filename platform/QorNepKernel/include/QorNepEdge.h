@@ -37,8 +37,10 @@ public:
   short GetSharpness() const;
   short GetStoredSharpness() const { return _Sharpness; }
   void SetSharpness(short iSharpness);
-  unsigned char GetSmoothing() const { return _Smoothing; }
-  void SetSmoothing(unsigned char iSmoothing) { _Smoothing = iSmoothing; }
+  unsigned char GetSmoothing() const { return static_cast<unsigned char>(_Bits >> kSmoothingShift); }
+  void SetSmoothing(unsigned char iSmoothing) {
+    _Bits = (_Bits & ~(0xFFu << kSmoothingShift)) | (static_cast<unsigned int>(iSmoothing) << kSmoothingShift);
+  }
 
   // Point i (0..2^L) at level L, from the start vertex in own orientation;
   // 0 and 2^L are the end vertices' level points.
@@ -58,19 +60,19 @@ public:
   int GetLocalFrame(int iIndex, int iLevel, QorNepLocalFrame& oFrame) const;
 
 private:
-  QorNepEdge(QorNepMeshImpl* iMesh, QorNepVertex* iStart, QorNepVertex* iEnd);
-  ~QorNepEdge();
+  QorNepEdge(QorNepVertex* iStart, QorNepVertex* iEnd);
+  ~QorNepEdge() = default;
   friend class QorNepMeshImpl;
   friend struct QorNepMultiRes;
-  template <class T, unsigned long N>
+  friend struct QorNepCellAccess;
+  template <class T>
   friend class QorNepCellPool;
 
+  short _Sharpness = 0;
   QorNepVertex* _Start;
   QorNepVertex* _End;
   QorNepFace* _Faces[2] = {nullptr, nullptr};
   int _Sides[2] = {0, 0};  // side number of the edge in each face
-  short _Sharpness = 0;
-  unsigned char _Smoothing = 1;
 };
 
 #endif

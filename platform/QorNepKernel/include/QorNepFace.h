@@ -19,10 +19,15 @@ class QorNepVertex;
 // edge points are available), but have no grid addressable from outside.
 class QORNEPKERNEL_API QorNepFace : public QorNepCell {
 public:
-  int GetNbEdges() const { return _Edges.Size(); }
+  int GetNbEdges() const { return _NbSides; }
   // 1-based; null outside 1..n.
-  QorNepEdge* GetEdge(int iSide) const { return _Edges[iSide]; }
-  QorNepVertex* GetVertex(int iCorner) const { return _Vertices[iCorner]; }
+  QorNepEdge* GetEdge(int iSide) const {
+    return static_cast<unsigned int>(iSide - 1) < static_cast<unsigned int>(_NbSides) ? Edges()[iSide - 1] : nullptr;
+  }
+  QorNepVertex* GetVertex(int iCorner) const {
+    return static_cast<unsigned int>(iCorner - 1) < static_cast<unsigned int>(_NbSides) ? Vertices()[iCorner - 1]
+                                                                                       : nullptr;
+  }
   QorListPtrQorNepEdge* GetEdges() const;
   int GetEdgesList(QorListPtrQorNepEdge& oEdges) const;
   // The side after / before the given one going round the face; null (and
@@ -34,7 +39,7 @@ public:
   QorNepFace* GetAdjacentFaceByEdge(const QorNepEdge* iEdge) const;
   // 1-based corner number of the vertex, 0 when absent.
   int GetVertexIndex(const QorNepVertex* iVertex) const;
-  unsigned char IsQuad() const { return _Edges.Size() == 4 ? 1 : 0; }
+  unsigned char IsQuad() const { return _NbSides == 4 ? 1 : 0; }
   unsigned int GetTag() const { return _Tag; }
 
   // Grid point (u, v) at level L of the face (quad, daughter ignored) or of
@@ -73,24 +78,42 @@ public:
   // carries no cut.
   void GetNbLocalCuts(int& oNbU, int& oNbV) const;
   QorNepDiag GetLocalCuts(int& oNbU, double*& oCutsU, int& oNbV, double*& oCutsV) const;
-  const void* GetLocalCutting() const { return _Cuts; }
+  const void* GetLocalCutting() const;
   // Replaces the face's cuts; every value must lie strictly between 0 and 1
   // (12 otherwise). Counts of 0 remove the cuts.
   QorNepDiag SetLocalCuts(int iNbU, const double* iCutsU, int iNbV, const double* iCutsV);
 
 private:
-  QorNepFace(QorNepMeshImpl* iMesh, unsigned int iTag);
-  ~QorNepFace();
+  explicit QorNepFace(unsigned int iTag);
+  ~QorNepFace() = default;
   friend class QorNepMeshImpl;
   friend struct QorNepMultiRes;
-  template <class T, unsigned long N>
+  friend struct QorNepCellAccess;
+  template <class T>
   friend class QorNepCellPool;
 
-  QorListPtrQorNepEdge _Edges;
-  QorListPtrQorNepVertex _Vertices;
-  struct LocalCuts;
-  LocalCuts* _Cuts = nullptr;
+  // Side k (0-based here) is edge k and corner k. Up to four sides live in
+  // the face itself; more in storage of the mesh's (see QorNepPointerArena),
+  // edges then corners.
+  QorNepEdge* const* Edges() const { return _NbSides <= 4 ? _SideCells._Inline._Edges : _SideCells._Heap._Edges; }
+  QorNepVertex* const* Vertices() const {
+    return _NbSides <= 4 ? _SideCells._Inline._Vertices : _SideCells._Heap._Vertices;
+  }
+  QorNepEdge** Edges() { return _NbSides <= 4 ? _SideCells._Inline._Edges : _SideCells._Heap._Edges; }
+  QorNepVertex** Vertices() { return _NbSides <= 4 ? _SideCells._Inline._Vertices : _SideCells._Heap._Vertices; }
+
+  int _NbSides = 0;
   unsigned int _Tag;
+  union SideStorage {
+    struct InlineSides {
+      QorNepEdge* _Edges[4];
+      QorNepVertex* _Vertices[4];
+    } _Inline;
+    struct HeapSides {
+      QorNepEdge** _Edges;
+      QorNepVertex** _Vertices;
+    } _Heap;
+  } _SideCells = {};
 };
 
 #endif

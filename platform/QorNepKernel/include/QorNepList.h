@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -32,6 +33,10 @@
 // a count of the dropped entries kept per range of storage, in logarithmic
 // time, or at once when it follows the previous read. Dropping a few nulls
 // from a long list so costs what they cost, not the list.
+//
+// Lists are many (every vertex's turning order holds two): a list holds its
+// entries and a count, and the bookkeeping of dropped entries only while it
+// has some.
 template <class T>
 class QorNepPtrList {
 public:
@@ -50,15 +55,16 @@ public:
     }
     return *this;
   }
-  virtual ~QorNepPtrList() = default;
+  virtual ~QorNepPtrList() { delete _Lazy; }
 
   int Size() const { return SlotCount() - _Dropped; }
 
   T*& operator[](int iPosition) {
     const int slot = SlotOfPosition(iPosition);
     if (!slot) {
-      _Scratch = nullptr;
-      return _Scratch;
+      static thread_local T* scratch;
+      scratch = nullptr;
+      return scratch;
     }
     return _Items[static_cast<std::size_t>(slot - 1)];
   }
@@ -70,7 +76,7 @@ public:
   // Returns the new item's position, the count.
   int Append(T* iItem) {
     _Items.push_back(iItem);
-    if (_IndexValid) GrowIndex();
+    if (_Lazy && _Lazy->_IndexValid) GrowIndex();
     return Size();
   }
 
@@ -147,8 +153,8 @@ public:
     _PendingComplete = true;
     if (iFreeMemory) {
       _Items.shrink_to_fit();
-      _Index.shrink_to_fit();
-      _PendingNulls.shrink_to_fit();
+      delete _Lazy;
+      _Lazy = nullptr;
     }
   }
 
@@ -209,8 +215,13 @@ public:
     if (item == DroppedMark()) return;
     item = nullptr;
     if (!_PendingComplete) return;
+    Lazy* lazy = MakeLazy();
+    if (!lazy) {
+      ForgetPendingNulls();
+      return;
+    }
     QORNEP_LIST_TRY {
-      _PendingNulls.push_back(iSlot);
+      lazy->_PendingNulls.push_back(iSlot);
     } QORNEP_LIST_CATCH {
       // Without the note the next DropNoted looks at the whole list.
       ForgetPendingNulls();
@@ -222,19 +233,21 @@ public:
   // null entry is removed at once instead. True when the entries moved
   // (their slots are then their positions).
   bool DropNoted(int iExpectedSize) {
-    if (_PendingComplete) {
-      for (const int slot : _PendingNulls) {
+    if (_PendingComplete && _Lazy) {
+      for (const int slot : _Lazy->_PendingNulls) {
         if (slot < 1 || slot > SlotCount()) continue;
         T*& item = _Items[static_cast<std::size_t>(slot - 1)];
         if (item) continue;
         item = DroppedMark();
         ++_Dropped;
-        if (_IndexValid) AddToIndex(slot);
+        if (_Lazy->_IndexValid) AddToIndex(slot);
       }
     }
-    _PendingNulls.clear();
+    if (_Lazy) {
+      _Lazy->_PendingNulls.clear();
+      _Lazy->_CursorPosition = 0;
+    }
     _PendingComplete = true;
-    _CursorPosition = 0;
     if (Size() != iExpectedSize) {
       Compact(true);
       return true;
@@ -252,14 +265,30 @@ private:
   // value in every library, unlike the address of a static.
   static T* DroppedMark() { return reinterpret_cast<T*>(static_cast<std::uintptr_t>(1)); }
 
+  // The bookkeeping of dropped entries: the slots ClearSlot nulled, the
+  // count of dropped slots per range of storage and the last read.
+  struct Lazy {
+    std::vector<int> _PendingNulls;  // slots that ClearSlot nulled
+    std::vector<int> _Index;         // dropped slots per range (Fenwick tree)
+    bool _IndexValid = false;
+    int _CursorPosition = 0;  // the last position read, 0 for none
+    int _CursorSlot = 0;      // its slot
+  };
+  // Null when memory runs out: callers then do without.
+  Lazy* MakeLazy() const {
+    if (!_Lazy) _Lazy = new (std::nothrow) Lazy;
+    return _Lazy;
+  }
+
   void ForgetPendingNulls() const {
-    _PendingNulls.clear();
+    if (_Lazy) _Lazy->_PendingNulls.clear();
     _PendingComplete = false;
   }
   void ForgetIndex() const {
-    _Index.clear();
-    _IndexValid = false;
-    _CursorPosition = 0;
+    if (!_Lazy) return;
+    _Lazy->_Index.clear();
+    _Lazy->_IndexValid = false;
+    _Lazy->_CursorPosition = 0;
   }
 
   // Squeezes out the dropped entries (and the null ones too with iNulls),
@@ -269,16 +298,17 @@ private:
   void Compact(bool iNulls) const {
     T** items = _Items.data();
     const std::size_t size = _Items.size();
-    const std::size_t room = _PendingNulls.capacity();
-    _PendingNulls.clear();
+    std::vector<int>* notes = _Lazy ? &_Lazy->_PendingNulls : nullptr;
+    const std::size_t room = notes ? notes->capacity() : 0;
+    if (notes) notes->clear();
     _PendingComplete = true;
     std::size_t kept = 0;
     for (std::size_t read = 0; read < size; ++read) {
       T* item = items[read];
       if (item == DroppedMark() || (!item && iNulls)) continue;
       if (!item) {
-        if (_PendingNulls.size() < room)
-          _PendingNulls.push_back(static_cast<int>(kept) + 1);
+        if (notes && notes->size() < room)
+          notes->push_back(static_cast<int>(kept) + 1);
         else
           _PendingComplete = false;
       }
@@ -294,28 +324,33 @@ private:
   // the drops and appends, forgotten when the entries move.
   static int LowBit(int i) { return i & -i; }
   bool EnsureIndex() const {
-    if (_IndexValid) return true;
+    Lazy* lazy = MakeLazy();
+    if (!lazy) return false;
+    if (lazy->_IndexValid) return true;
+    std::vector<int>& index = lazy->_Index;
     const int n = SlotCount();
     QORNEP_LIST_TRY {
-      _Index.assign(static_cast<std::size_t>(n) + 1, 0);
+      index.assign(static_cast<std::size_t>(n) + 1, 0);
     } QORNEP_LIST_CATCH {
-      _Index.clear();
+      index.clear();
       return false;
     }
     for (int i = 1; i <= n; ++i) {
-      if (_Items[static_cast<std::size_t>(i - 1)] == DroppedMark()) ++_Index[static_cast<std::size_t>(i)];
+      if (_Items[static_cast<std::size_t>(i - 1)] == DroppedMark()) ++index[static_cast<std::size_t>(i)];
       const int up = i + LowBit(i);
-      if (up <= n) _Index[static_cast<std::size_t>(up)] += _Index[static_cast<std::size_t>(i)];
+      if (up <= n) index[static_cast<std::size_t>(up)] += index[static_cast<std::size_t>(i)];
     }
-    _IndexValid = true;
+    lazy->_IndexValid = true;
     return true;
   }
   void AddToIndex(int iSlot) const {
-    for (int i = iSlot; i <= SlotCount(); i += LowBit(i)) ++_Index[static_cast<std::size_t>(i)];
+    std::vector<int>& index = _Lazy->_Index;
+    for (int i = iSlot; i <= SlotCount(); i += LowBit(i)) ++index[static_cast<std::size_t>(i)];
   }
   int IndexPrefix(int iSlot) const {
+    const std::vector<int>& index = _Lazy->_Index;
     int sum = 0;
-    for (int i = iSlot; i > 0; i -= LowBit(i)) sum += _Index[static_cast<std::size_t>(i)];
+    for (int i = iSlot; i > 0; i -= LowBit(i)) sum += index[static_cast<std::size_t>(i)];
     return sum;
   }
   // Slot n was just appended (never dropped): its entry covers the slots
@@ -323,7 +358,7 @@ private:
   void GrowIndex() {
     const int n = SlotCount();
     QORNEP_LIST_TRY {
-      _Index.push_back(IndexPrefix(n - 1) - IndexPrefix(n - LowBit(n)));
+      _Lazy->_Index.push_back(IndexPrefix(n - 1) - IndexPrefix(n - LowBit(n)));
     } QORNEP_LIST_CATCH {
       ForgetIndex();
     }
@@ -343,11 +378,13 @@ private:
     // past a long run of dropped entries the index answers.
     constexpr int kShortWalk = 16;
     int slot = 0;
-    if (_CursorPosition > 0 && iPosition == _CursorPosition) {
-      slot = _CursorSlot;
-    } else if (_CursorPosition > 0 && (iPosition == _CursorPosition + 1 || iPosition == _CursorPosition - 1)) {
-      const int step = iPosition > _CursorPosition ? 1 : -1;
-      slot = _CursorSlot + step;
+    const int cursorPosition = _Lazy ? _Lazy->_CursorPosition : 0;
+    const int cursorSlot = _Lazy ? _Lazy->_CursorSlot : 0;
+    if (cursorPosition > 0 && iPosition == cursorPosition) {
+      slot = cursorSlot;
+    } else if (cursorPosition > 0 && (iPosition == cursorPosition + 1 || iPosition == cursorPosition - 1)) {
+      const int step = iPosition > cursorPosition ? 1 : -1;
+      slot = cursorSlot + step;
       for (int walked = 0; slot && _Items[static_cast<std::size_t>(slot - 1)] == DroppedMark(); slot += step)
         if (++walked > kShortWalk) {
           slot = 0;
@@ -360,10 +397,11 @@ private:
       int step = 1;
       while (step * 2 <= n) step *= 2;
       int base = 0, wanted = iPosition;
+      const std::vector<int>& index = _Lazy->_Index;
       for (; step > 0; step /= 2) {
         const int next = base + step;
         if (next > n) continue;
-        const int live = step - _Index[static_cast<std::size_t>(next)];
+        const int live = step - index[static_cast<std::size_t>(next)];
         if (live < wanted) {
           base = next;
           wanted -= live;
@@ -375,20 +413,17 @@ private:
       for (int live = 0; live < iPosition;)
         if (_Items[static_cast<std::size_t>(slot++)] != DroppedMark()) ++live;
     }
-    _CursorPosition = iPosition;
-    _CursorSlot = slot;
+    if (_Lazy) {
+      _Lazy->_CursorPosition = iPosition;
+      _Lazy->_CursorSlot = slot;
+    }
     return slot;
   }
 
   mutable std::vector<T*> _Items;
-  mutable int _Dropped = 0;                // entries marked dropped, still in place
-  mutable std::vector<int> _PendingNulls;  // slots that ClearSlot nulled
-  mutable bool _PendingComplete = true;    // _PendingNulls holds every such slot
-  mutable std::vector<int> _Index;         // dropped slots per range (Fenwick tree)
-  mutable bool _IndexValid = false;
-  mutable int _CursorPosition = 0;         // the last position read, 0 for none
-  mutable int _CursorSlot = 0;             // its slot
-  T* _Scratch = nullptr;
+  mutable int _Dropped = 0;              // entries marked dropped, still in place
+  mutable bool _PendingComplete = true;  // the notes hold every slot ClearSlot nulled
+  mutable Lazy* _Lazy = nullptr;         // owned; made when entries are first dropped or noted
 };
 
 class QorNepMesh;

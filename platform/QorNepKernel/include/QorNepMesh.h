@@ -138,6 +138,38 @@ public:
   // 1-based position of a live cell in the mesh's own list, 0 when absent.
   virtual int GetPosition(const QorNepCell* iCell) const = 0;
 
+  // Level tables. The kernel keeps the level points it computed (and the
+  // turning orders of the vertices it met) until a change makes them stale
+  // or the cell dies; these calls give that memory back. What was given back
+  // is computed again on the next request, to the same values. Pointers into
+  // a dropped table, and lists handed out from a dropped turning order, are
+  // no longer valid.
+  //
+  // MarkLevelTables starts a record of the tables and turning orders the
+  // kernel makes from then on and returns its mark (marks nest).
+  // DropLevelTablesSince gives back all that was made since the mark: every
+  // cell holds again the tables it held before (those it held then, even
+  // stale, stay), and the mark and those set after it end. 65 for a mark
+  // that is not running. A mesh that keeps no record answers 0 for the mark.
+  //
+  // The defaults are those of a mesh without level tables of its own.
+  virtual unsigned int MarkLevelTables() { return 0; }
+  virtual QorNepDiag DropLevelTablesSince(unsigned int /*iMark*/) { return QorNepDiag::CellNotFound; }
+  // Gives back what was made since the mark, the cells that got their first
+  // new table earliest first, until the mesh's level tables take at most
+  // iMaxBytes (or nothing made since the mark is left); the mark keeps
+  // running. 65 for a mark that is not running.
+  virtual QorNepDiag TrimLevelTablesSince(unsigned int /*iMark*/, unsigned long long /*iMaxBytes*/) {
+    return QorNepDiag::CellNotFound;
+  }
+  // Gives back every table of a level above iLevel (all of them for 0), of
+  // every cell. 14 for a negative level.
+  virtual QorNepDiag DropLevelTablesAbove(int iLevel) {
+    return iLevel < 0 ? QorNepDiag::InvalidLevel : QorNepDiag::Success;
+  }
+  // The bytes the mesh's level tables take.
+  virtual unsigned long long GetLevelTableBytes() const { return 0; }
+
 protected:
   QorNepMesh() = default;
   virtual ~QorNepMesh() = default;

@@ -3,7 +3,6 @@
 
 #include "QorNepCell.h"
 
-struct QorNepVertexRing;
 
 // A vertex of a mesh: its coordinates, weight and tag, the edges that use it
 // and, on demand, its multi-resolution points.
@@ -47,7 +46,7 @@ public:
   // The faces around the vertex, then the faces around those faces'
   // vertices, each once.
   int GetTwoRingFacesList(QorListPtrQorNepFace& oFaces) const;
-  int GetNbEdges() const { return _Edges.Size(); }
+  int GetNbEdges() const { return _NbEdges; }
   // True when the vertex has faces and every edge that bounds a face has
   // two.
   unsigned char IsInternal() const;
@@ -73,18 +72,22 @@ public:
   int GetLocalFrame(int iLevel, QorNepLocalFrame& oFrame) const;
 
 private:
-  QorNepVertex(QorNepMeshImpl* iMesh, const double* iXyz, unsigned int iTag);
-  ~QorNepVertex();
+  QorNepVertex(const double* iXyz, unsigned int iTag);
+  ~QorNepVertex() = default;
   friend class QorNepMeshImpl;
   friend struct QorNepMultiRes;
-  template <class T, unsigned long N>
+  friend struct QorNepCellAccess;
+  template <class T>
   friend class QorNepCellPool;
 
+  unsigned int _Tag;
   double _Coords[3];
   double _Weight = 0.0;
-  QorListPtrQorNepEdge _Edges;
-  mutable QorNepVertexRing* _Ring = nullptr;  // turning-order cache
-  unsigned int _Tag;
+  // The edges in the order they were attached, in storage of the mesh's
+  // (see QorNepPointerArena); GetEdges hands out a list kept equal to it.
+  QorNepEdge** _EdgeArray = nullptr;
+  int _NbEdges = 0;
+  unsigned char _EdgeClass = 0;  // capacity class of _EdgeArray
   unsigned char _LevelModified = 0;
 };
 

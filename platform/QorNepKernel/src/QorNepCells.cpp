@@ -9,22 +9,54 @@
 // ---------------------------------------------------------------------------
 // QorNepCell
 
-struct QorNepCell::RankEntry {
-  std::vector<std::pair<int, int>> _Ranks;
-};
+QorNepCell::~QorNepCell() = default;
 
-QorNepCell::QorNepCell(unsigned int iType, QorNepMeshImpl* iMesh) : _Mesh(iMesh), _CellType(iType) {}
+QorNepCellAux* QorNepCellAccess::Aux(const QorNepCell* iCell) {
+  QorNepCell* cell = const_cast<QorNepCell*>(iCell);
+  if (!cell->_Aux) {
+    void* memory = QorNepCellPage::Of(cell)->_Mesh->_Tables.Take(sizeof(QorNepCellAux));
+    if (memory) cell->_Aux = ::new (memory) QorNepCellAux;
+  }
+  return cell->_Aux;
+}
 
-QorNepCell::~QorNepCell() {
-  delete _OtherRanks;
-  delete _Attributes;  // references were given back by the mesh beforehand
-  QorNepMultiRes::Forget(this);
+void QorNepCellAccess::ShrinkAux(QorNepCell* iCell) {
+  QorNepCellAux* aux = iCell->_Aux;
+  if (!aux || aux->_Low || aux->_High || aux->_Ring) return;
+  if (QorNepCellExtras* extras = aux->_Extras) {
+    if (extras->_Attributes || extras->_Details || extras->_Cuts || extras->_EdgeList || !extras->_OtherRanks.empty() ||
+        extras->_LevelRecord)
+      return;
+    delete extras;
+    aux->_Extras = nullptr;
+  }
+  if (aux->_LogStamp) return;  // still noted in a running level-table record
+  aux->~QorNepCellAux();
+  QorNepCellPage::Of(iCell)->_Mesh->_Tables.Give(aux, sizeof(QorNepCellAux));
+  iCell->_Aux = nullptr;
+}
+
+void QorNepCellAccess::DestroyAux(QorNepCell* iCell) {
+  QorNepCellAux* aux = iCell->_Aux;
+  if (!aux) return;
+  QorNepMultiRes::FreeTablesAbove(iCell, 0);
+  delete aux->_Ring;
+  if (QorNepCellExtras* extras = aux->_Extras) {
+    delete extras->_Attributes;  // references were given back by the mesh beforehand
+    delete extras->_Details;
+    delete extras->_Cuts;
+    delete extras->_EdgeList;
+    delete extras;
+  }
+  aux->~QorNepCellAux();
+  QorNepCellPage::Of(iCell)->_Mesh->_Tables.Give(aux, sizeof(QorNepCellAux));
+  iCell->_Aux = nullptr;
 }
 
 int QorNepCell::GetCellRank(int iKey) const {
   if (iKey == 0) return _Rank;
-  if (_OtherRanks)
-    for (const auto& entry : _OtherRanks->_Ranks)
+  if (const QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(this))
+    for (const auto& entry : extras->_OtherRanks)
       if (entry.first == iKey) return entry.second;
   return 0;
 }
@@ -35,17 +67,23 @@ void QorNepCell::SetCellRank(int iRank, int iKey) {
       _Rank = iRank;
       return;
     }
-    if (!_OtherRanks) _OtherRanks = new (std::nothrow) RankEntry;
-    if (!_OtherRanks) return;
-    for (auto& entry : _OtherRanks->_Ranks)
+    QorNepCellExtras* extras = QorNepCellAccess::Extras(this);
+    if (!extras) return;
+    for (auto& entry : extras->_OtherRanks)
       if (entry.first == iKey) {
         entry.second = iRank;
         return;
       }
-    _OtherRanks->_Ranks.emplace_back(iKey, iRank);
+    extras->_OtherRanks.emplace_back(iKey, iRank);
   } catch (...) {
     // Memory ran out: nothing escapes the kernel.
   }
+}
+
+void QorNepCell::SetMaxLevelComputed(int iLevel) {
+  // A record of 0 needs no extras.
+  QorNepCellExtras* extras = iLevel ? QorNepCellAccess::Extras(this) : QorNepCellAccess::ExtrasIfAny(this);
+  if (extras) extras->_LevelRecord = iLevel;
 }
 
 QorNepDiag QorNepCell::AddAttribute(QorNepAttributes* iAttribute) {
@@ -73,9 +111,11 @@ QorNepDiag QorNepCell::AddAttribute(QorNepAttributes* iAttribute) {
 }
 
 QorNepAttributes* QorNepCell::GetAttribute(const QorNepAttributesId* iId, const void* iKey) const {
-  if (!iId || !_Attributes) return nullptr;
-  for (int i = 1; i <= _Attributes->Size(); ++i) {
-    QorNepAttributes* attribute = (*_Attributes)[i];
+  const QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(this);
+  QorListPtrQorNepAttributes* attributes = extras ? extras->_Attributes : nullptr;
+  if (!iId || !attributes) return nullptr;
+  for (int i = 1; i <= attributes->Size(); ++i) {
+    QorNepAttributes* attribute = (*attributes)[i];
     if (attribute && attribute->Matches(iId, iKey)) return attribute;
   }
   return nullptr;
@@ -84,10 +124,12 @@ QorNepAttributes* QorNepCell::GetAttribute(const QorNepAttributesId* iId, const 
 QorNepDiag QorNepCell::ReleaseAttr(QorNepAttributes* iAttribute) {
   try {
     if (!iAttribute) return QorNepDiag::NullArgument;
-    if (!_Attributes) return QorNepDiag::CellNotFound;
-    const int position = _Attributes->Locate(iAttribute);
+    const QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(this);
+    QorListPtrQorNepAttributes* attributes = extras ? extras->_Attributes : nullptr;
+    if (!attributes) return QorNepDiag::CellNotFound;
+    const int position = attributes->Locate(iAttribute);
     if (!position) return QorNepDiag::CellNotFound;
-    _Attributes->RemovePosition(position);
+    attributes->RemovePosition(position);
     iAttribute->Release();
     return QorNepDiag::Success;
   } catch (...) {
@@ -108,20 +150,26 @@ QorNepDiag QorNepCell::ReleaseAttr(const QorNepAttributesId* iId, const void* iK
 
 QorListPtrQorNepAttributes* QorNepCell::GetAllAttributes() const {
   try {
-    if (!_Attributes) _Attributes = new (std::nothrow) QorListPtrQorNepAttributes;
-    return _Attributes;
+    QorNepCellExtras* extras = QorNepCellAccess::Extras(this);
+    if (!extras) return nullptr;
+    if (!extras->_Attributes) extras->_Attributes = new (std::nothrow) QorListPtrQorNepAttributes;
+    return extras->_Attributes;
   } catch (...) {
     // Memory ran out: nothing escapes the kernel.
     return nullptr;
   }
 }
 
-QorNepMesh* QorNepCell::GetMesh() const { return _Mesh; }
+QorNepMesh* QorNepCell::GetMesh() const { return QorNepCellAccess::MeshOf(this); }
 
 int QorNepCell::GetMaxLevelComputed() const {
-  if (!_Mesh) return 0;
-  if (_Mesh->IsScratch()) return _LevelRecord;
-  QorNepMultiRes::Prepare(_Mesh);
+  QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(this);
+  if (!mesh) return 0;
+  if (mesh->IsScratch()) {
+    const QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(this);
+    return extras ? extras->_LevelRecord : 0;
+  }
+  QorNepMultiRes::Prepare(mesh);
   return QorNepMultiRes::ValidLevel(this);
 }
 
@@ -146,7 +194,7 @@ int QorNepCell::EvalGlobalVectorInLocalFrame(const QorNepLocalFrame& iFrame, con
 }
 
 int QorNepCell::GetUseCount() const {
-  switch (_CellType) {
+  switch (GetCellType()) {
     case EdgeType: {
       const QorNepEdge* edge = static_cast<const QorNepEdge*>(this);
       return (edge->GetFirstFace() ? 1 : 0) + (edge->GetSecondFace() ? 1 : 0);
@@ -154,19 +202,16 @@ int QorNepCell::GetUseCount() const {
     case VertexType:
       return static_cast<const QorNepVertex*>(this)->GetNbEdges();
     default:
-      return _Mesh ? 1 : 0;
+      return QorNepCellAccess::MeshOf(this) ? 1 : 0;
   }
 }
 
 // ---------------------------------------------------------------------------
 // QorNepVertex
 
-QorNepVertex::QorNepVertex(QorNepMeshImpl* iMesh, const double* iXyz, unsigned int iTag)
-    : QorNepCell(VertexType, iMesh), _Tag(iTag) {
+QorNepVertex::QorNepVertex(const double* iXyz, unsigned int iTag) : QorNepCell(VertexType), _Tag(iTag) {
   for (int c = 0; c < 3; ++c) _Coords[c] = iXyz[c];
 }
-
-QorNepVertex::~QorNepVertex() { delete _Ring; }
 
 void QorNepVertex::CopyCoordinates(double oXyz[3]) const {
   if (!oXyz) return;
@@ -183,7 +228,7 @@ void QorNepVertex::SetCoordinates(const double* iXyz) {
   if (!iXyz) return;
   if (_Coords[0] == iXyz[0] && _Coords[1] == iXyz[1] && _Coords[2] == iXyz[2]) return;
   for (int c = 0; c < 3; ++c) _Coords[c] = iXyz[c];
-  if (_Mesh) _Mesh->NoteStaleAroundVertex(this);
+  if (QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(this)) mesh->NoteStaleAroundVertex(this);
 }
 
 void QorNepVertex::SetCoordinatesXYZ(const double* iX, const double* iY, const double* iZ) {
@@ -194,7 +239,7 @@ void QorNepVertex::SetCoordinatesXYZ(const double* iX, const double* iY, const d
 void QorNepVertex::SetWeight(double iWeight) {
   if (_Weight == iWeight) return;
   _Weight = iWeight;
-  if (_Mesh) _Mesh->NoteStaleAroundVertex(this);
+  if (QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(this)) mesh->NoteStaleAroundVertex(this);
 }
 
 void QorNepVertex::SetModified(int iFlag, int iLevel) {
@@ -205,16 +250,24 @@ void QorNepVertex::SetModified(int iFlag, int iLevel) {
   }
 }
 
-QorListPtrQorNepEdge* QorNepVertex::GetEdges() const { return const_cast<QorListPtrQorNepEdge*>(&_Edges); }
+QorListPtrQorNepEdge* QorNepVertex::GetEdges() const {
+  try {
+    QorNepMeshImpl* mesh = QorNepCellPage::Of(this)->_Mesh;
+    return mesh->EdgeListOf(this);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return nullptr;
+  }
+}
 
 QorListPtrQorNepEdge* QorNepVertex::GetOrderedEdges() const {
-  if (_Edges.Size() == 0) return nullptr;
+  if (_NbEdges == 0) return nullptr;
   QorNepVertexRing* ring = QorNepMultiRes::Ring(this);
   return ring ? &ring->_Ordered : nullptr;
 }
 
 int QorNepVertex::GetNbSurfaceEdges() const {
-  if (_Edges.Size() == 0) return 0;
+  if (_NbEdges == 0) return 0;
   const QorNepVertexRing* ring = QorNepMultiRes::Ring(this);
   return ring ? ring->_NbSurfaceEdges : 0;
 }
@@ -231,7 +284,7 @@ int QorNepVertex::GetOrderedEdgesList(QorListPtrQorNepEdge& oEdges) const {
 }
 
 QorListPtrQorNepFace* QorNepVertex::GetFaces() const {
-  QorNepVertexRing* ring = _Edges.Size() ? QorNepMultiRes::Ring(this) : nullptr;
+  QorNepVertexRing* ring = _NbEdges ? QorNepMultiRes::Ring(this) : nullptr;
   if (!ring || ring->_Faces.Size() == 0) return nullptr;
   return &ring->_Faces;
 }
@@ -274,8 +327,8 @@ int QorNepVertex::GetTwoRingFacesList(QorListPtrQorNepFace& oFaces) const {
 
 unsigned char QorNepVertex::IsInternal() const {
   bool faced = false;
-  for (int i = 1; i <= _Edges.Size(); ++i) {
-    const QorNepEdge* edge = _Edges[i];
+  for (int i = 0; i < _NbEdges; ++i) {
+    const QorNepEdge* edge = _EdgeArray[i];
     if (!edge->GetFirstFace()) continue;  // bounds no face: not part of the surface
     if (!edge->GetSecondFace()) return 0;
     faced = true;
@@ -286,10 +339,9 @@ unsigned char QorNepVertex::IsInternal() const {
 // ---------------------------------------------------------------------------
 // QorNepEdge
 
-QorNepEdge::QorNepEdge(QorNepMeshImpl* iMesh, QorNepVertex* iStart, QorNepVertex* iEnd)
-    : QorNepCell(EdgeType, iMesh), _Start(iStart), _End(iEnd) {}
-
-QorNepEdge::~QorNepEdge() = default;
+QorNepEdge::QorNepEdge(QorNepVertex* iStart, QorNepVertex* iEnd) : QorNepCell(EdgeType), _Start(iStart), _End(iEnd) {
+  SetSmoothing(1);
+}
 
 QorNepVertex* QorNepEdge::GetStartVertex(const QorNepFace* iFace) const {
   if (!iFace) return _Start;
@@ -340,8 +392,9 @@ int QorNepEdge::GetIndexInFace(const QorNepFace* iFace) const {
 
 QorNepDiag QorNepEdge::Reverse() {
   try {
-    if (!_Mesh) return QorNepDiag::NoMesh;
-    return _Mesh->SwapEdgeFaces(this);
+    QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(this);
+    if (!mesh) return QorNepDiag::NoMesh;
+    return mesh->SwapEdgeFaces(this);
   } catch (...) {
     // Memory ran out: nothing escapes the kernel.
     return QorNepDiag::NullObject;
@@ -356,34 +409,40 @@ short QorNepEdge::GetSharpness() const {
 void QorNepEdge::SetSharpness(short iSharpness) {
   if (_Sharpness == iSharpness) return;
   _Sharpness = iSharpness;
-  if (_Mesh) {
-    _Mesh->NoteStaleAroundVertex(_Start);
-    _Mesh->NoteStaleAroundVertex(_End);
+  if (QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(this)) {
+    mesh->NoteStaleAroundVertex(_Start);
+    mesh->NoteStaleAroundVertex(_End);
   }
 }
 
 // ---------------------------------------------------------------------------
 // QorNepFace
 
-QorNepFace::QorNepFace(QorNepMeshImpl* iMesh, unsigned int iTag) : QorNepCell(FaceType, iMesh), _Tag(iTag) {}
+QorNepFace::QorNepFace(unsigned int iTag) : QorNepCell(FaceType), _Tag(iTag) {}
 
-struct QorNepFace::LocalCuts {
-  std::vector<double> _U;
-  std::vector<double> _V;
-};
+namespace {
 
-QorNepFace::~QorNepFace() { delete _Cuts; }
+const QorNepLocalCuts* CutsOf(const QorNepFace* iFace) {
+  const QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(iFace);
+  return extras ? extras->_Cuts : nullptr;
+}
+
+}  // namespace
+
+const void* QorNepFace::GetLocalCutting() const { return CutsOf(this); }
 
 void QorNepFace::GetNbLocalCuts(int& oNbU, int& oNbV) const {
-  oNbU = _Cuts ? static_cast<int>(_Cuts->_U.size()) : 0;
-  oNbV = _Cuts ? static_cast<int>(_Cuts->_V.size()) : 0;
+  const QorNepLocalCuts* cuts = CutsOf(this);
+  oNbU = cuts ? static_cast<int>(cuts->_U.size()) : 0;
+  oNbV = cuts ? static_cast<int>(cuts->_V.size()) : 0;
 }
 
 QorNepDiag QorNepFace::GetLocalCuts(int& oNbU, double*& oCutsU, int& oNbV, double*& oCutsV) const {
   try {
     oNbU = oNbV = 0;
     oCutsU = oCutsV = nullptr;
-    if (!_Cuts) return QorNepDiag::Success;
+    const QorNepLocalCuts* cuts = CutsOf(this);
+    if (!cuts) return QorNepDiag::Success;
     auto copy = [](const std::vector<double>& iValues, int& oNb, double*& oArray) {
       if (iValues.empty()) return true;
       oArray = new (std::nothrow) double[iValues.size()];
@@ -392,7 +451,7 @@ QorNepDiag QorNepFace::GetLocalCuts(int& oNbU, double*& oCutsU, int& oNbV, doubl
       oNb = static_cast<int>(iValues.size());
       return true;
     };
-    if (!copy(_Cuts->_U, oNbU, oCutsU) || !copy(_Cuts->_V, oNbV, oCutsV)) {
+    if (!copy(cuts->_U, oNbU, oCutsU) || !copy(cuts->_V, oNbV, oCutsV)) {
       delete[] oCutsU;
       delete[] oCutsV;
       oCutsU = oCutsV = nullptr;
@@ -414,14 +473,19 @@ QorNepDiag QorNepFace::SetLocalCuts(int iNbU, const double* iCutsU, int iNbV, co
     for (int i = 0; i < iNbV; ++i)
       if (!(iCutsV[i] > 0.0 && iCutsV[i] < 1.0)) return QorNepDiag::InvalidValue;
     if (iNbU == 0 && iNbV == 0) {
-      delete _Cuts;
-      _Cuts = nullptr;
+      if (QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(this)) {
+        delete extras->_Cuts;
+        extras->_Cuts = nullptr;
+        QorNepCellAccess::ShrinkAux(this);
+      }
       return QorNepDiag::Success;
     }
-    if (!_Cuts) _Cuts = new (std::nothrow) LocalCuts;
-    if (!_Cuts) return QorNepDiag::NullObject;
-    _Cuts->_U.assign(iCutsU, iCutsU + iNbU);
-    _Cuts->_V.assign(iCutsV, iCutsV + iNbV);
+    QorNepCellExtras* extras = QorNepCellAccess::Extras(this);
+    if (!extras) return QorNepDiag::NullObject;
+    if (!extras->_Cuts) extras->_Cuts = new (std::nothrow) QorNepLocalCuts;
+    if (!extras->_Cuts) return QorNepDiag::NullObject;
+    extras->_Cuts->_U.assign(iCutsU, iCutsU + iNbU);
+    extras->_Cuts->_V.assign(iCutsV, iCutsV + iNbV);
     return QorNepDiag::Success;
   } catch (...) {
     // Memory ran out: nothing escapes the kernel.
@@ -429,11 +493,21 @@ QorNepDiag QorNepFace::SetLocalCuts(int iNbU, const double* iCutsU, int iNbV, co
   }
 }
 
-QorListPtrQorNepEdge* QorNepFace::GetEdges() const { return const_cast<QorListPtrQorNepEdge*>(&_Edges); }
+QorListPtrQorNepEdge* QorNepFace::GetEdges() const {
+  try {
+    QorNepMeshImpl* mesh = QorNepCellPage::Of(this)->_Mesh;
+    return mesh->EdgeListOf(this);
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel.
+    return nullptr;
+  }
+}
 
 int QorNepFace::GetEdgesList(QorListPtrQorNepEdge& oEdges) const {
   try {
-    oEdges = _Edges;
+    oEdges.RemoveAll();
+    oEdges.Reserve(_NbSides);
+    for (int k = 0; k < _NbSides; ++k) oEdges.Append(Edges()[k]);
     return oEdges.Size();
   } catch (...) {
     // Memory ran out: nothing escapes the kernel.
@@ -447,7 +521,7 @@ QorNepEdge* QorNepFace::GetNextEdge(const QorNepEdge* iEdge) const {
     SetDiag(QorNepDiag::CellNotFound);
     return nullptr;
   }
-  return _Edges[side % _Edges.Size() + 1];
+  return GetEdge(side % _NbSides + 1);
 }
 
 QorNepEdge* QorNepFace::GetPreviousEdge(const QorNepEdge* iEdge) const {
@@ -456,11 +530,11 @@ QorNepEdge* QorNepFace::GetPreviousEdge(const QorNepEdge* iEdge) const {
     SetDiag(QorNepDiag::CellNotFound);
     return nullptr;
   }
-  return _Edges[side == 1 ? _Edges.Size() : side - 1];
+  return GetEdge(side == 1 ? _NbSides : side - 1);
 }
 
 QorNepFace* QorNepFace::GetAdjacentFace(int iSide) const {
-  const QorNepEdge* edge = _Edges[iSide];
+  const QorNepEdge* edge = GetEdge(iSide);
   return edge ? edge->GetOtherFace(this) : nullptr;
 }
 
@@ -470,8 +544,17 @@ QorNepFace* QorNepFace::GetAdjacentFaceByEdge(const QorNepEdge* iEdge) const {
 
 int QorNepFace::GetVertexIndex(const QorNepVertex* iVertex) const {
   if (!iVertex) return 0;
-  const int n = _Vertices.Size();
-  for (int k = 1; k <= n; ++k)
-    if (_Vertices[k] == iVertex) return k;
+  const int n = _NbSides;
+  QorNepVertex* const* corners = Vertices();
+  for (int k = 0; k < n; ++k)
+    if (corners[k] == iVertex) return k + 1;
   return 0;
+}
+
+QorNepDiag QorNepCell::DropLevelTables(int iLevel) {
+  if (iLevel < 0) return QorNepDiag::InvalidLevel;
+  if (!QorNepCellAccess::MeshOf(this)) return QorNepDiag::NoMesh;
+  QorNepMultiRes::FreeTablesAbove(this, iLevel);
+  QorNepCellAccess::ShrinkAux(this);
+  return QorNepDiag::Success;
 }

@@ -93,9 +93,9 @@ void QorNepMultiRes::LocalFrameOf(const QorNepCell* iCell, QorNepLocalFrame& oFr
     }
     default: {
       const QorNepVertex* vertex = static_cast<const QorNepVertex*>(iCell);
-      const QorListPtrQorNepEdge* edges = vertex->GetEdges();
-      for (int i = 1; i <= edges->Size(); ++i) {
-        const QorNepEdge* edge = (*edges)[i];
+      const int nbEdges = vertex->GetNbEdges();
+      for (int i = 0; i < nbEdges; ++i) {
+        const QorNepEdge* edge = QorNepMultiRes::EdgeOfVertex(vertex, i);
         for (const QorNepFace* face : {edge->GetFirstFace(), edge->GetSecondFace()}) {
           if (!face) continue;
           double n[3];
@@ -105,9 +105,9 @@ void QorNepMultiRes::LocalFrameOf(const QorNepCell* iCell, QorNepLocalFrame& oFr
           for (int c = 0; c < 3; ++c) normal[c] += n[c];
         }
       }
-      if (edges->Size() > 0) {
+      if (nbEdges > 0) {
         const double* a = vertex->GetCoordinates();
-        const double* b = (*edges)[1]->GetOtherVertex(vertex)->GetCoordinates();
+        const double* b = QorNepMultiRes::EdgeOfVertex(vertex, 0)->GetOtherVertex(vertex)->GetCoordinates();
         for (int c = 0; c < 3; ++c) tangent[c] = b[c] - a[c];
       }
       break;
@@ -117,7 +117,7 @@ void QorNepMultiRes::LocalFrameOf(const QorNepCell* iCell, QorNepLocalFrame& oFr
 }
 
 QorNepLevelDetailStore* QorNepMultiRes::DetailLevel(const QorNepCell* iCell, int iLevel) {
-  const QorNepCellDetails* details = iCell->_Details;
+  const QorNepCellDetails* details = DetailsOf(iCell);
   if (!details || iLevel < 1 || iLevel >= static_cast<int>(details->_Levels.size())) return nullptr;
   QorNepLevelDetailStore* store = details->_Levels[static_cast<std::size_t>(iLevel)].get();
   return store && store->_Count > 0 ? store : nullptr;
@@ -125,9 +125,11 @@ QorNepLevelDetailStore* QorNepMultiRes::DetailLevel(const QorNepCell* iCell, int
 
 QorNepLevelDetailStore* QorNepMultiRes::DetailLevelForWrite(QorNepCell* iCell, int iLevel) {
   if (iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
-  if (!iCell->_Details) iCell->_Details = new (std::nothrow) QorNepCellDetails;
-  if (!iCell->_Details) return nullptr;
-  auto& levels = iCell->_Details->_Levels;
+  QorNepCellExtras* extras = QorNepCellAccess::Extras(iCell);
+  if (!extras) return nullptr;
+  if (!extras->_Details) extras->_Details = new (std::nothrow) QorNepCellDetails;
+  if (!extras->_Details) return nullptr;
+  auto& levels = extras->_Details->_Levels;
   try {
     if (static_cast<int>(levels.size()) <= iLevel) levels.resize(static_cast<std::size_t>(iLevel) + 1);
   } catch (...) {
@@ -139,7 +141,7 @@ QorNepLevelDetailStore* QorNepMultiRes::DetailLevelForWrite(QorNepCell* iCell, i
 }
 
 int QorNepMultiRes::FinestDetailLevel(const QorNepCell* iCell) {
-  const QorNepCellDetails* details = iCell->_Details;
+  const QorNepCellDetails* details = DetailsOf(iCell);
   if (!details) return 0;
   for (int level = static_cast<int>(details->_Levels.size()) - 1; level >= 1; --level)
     if (DetailLevel(iCell, level)) return level;
@@ -241,7 +243,7 @@ int QorNepMultiRes::WriteDetail(QorNepCell* iCell, int iLevel, int iSlot, const 
     iAdd = false;
   }
   for (int c = 0; c < 3; ++c) node->_Vector[c] = iAdd ? node->_Vector[c] + iVector[c] : iVector[c];
-  if (iCell->_Mesh) iCell->_Mesh->NoteStale(iCell, iLevel);
+  if (QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell)) mesh->NoteStale(iCell, iLevel);
   return 0;
 }
 
@@ -262,17 +264,17 @@ int QorNepMultiRes::RemoveDetail(QorNepCell* iCell, int iLevel, int iSlot) {
   }
   node->_Next = nullptr;
   --store->_Count;
-  if (iCell->_Mesh) iCell->_Mesh->NoteStale(iCell, iLevel);
+  if (QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell)) mesh->NoteStale(iCell, iLevel);
   return 0;
 }
 
 int QorNepMultiRes::RemoveLevelDetails(QorNepCell* iCell, int iLevel) {
   if (iLevel < 1) return static_cast<int>(QorNepDiag::InvalidLevel);
-  QorNepCellDetails* details = iCell->_Details;
+  QorNepCellDetails* details = DetailsOf(iCell);
   if (!details || iLevel >= static_cast<int>(details->_Levels.size())) return 0;
   if (details->_Levels[static_cast<std::size_t>(iLevel)]) {
     details->_Levels[static_cast<std::size_t>(iLevel)].reset();
-    if (iCell->_Mesh) iCell->_Mesh->NoteStale(iCell, iLevel);
+    if (QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell)) mesh->NoteStale(iCell, iLevel);
   }
   return 0;
 }
@@ -280,7 +282,8 @@ int QorNepMultiRes::RemoveLevelDetails(QorNepCell* iCell, int iLevel) {
 void QorNepMultiRes::AddDetailsOfLevel(QorNepCell* iCell, int iLevel, double* ioTable) {
   const QorNepLevelDetailStore* store = DetailLevel(iCell, iLevel);
   if (!store) return;
-  const bool local = iCell->_Mesh && iCell->_Mesh->IsDetailsInLocalFrame();
+  const QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell);
+  const bool local = mesh && mesh->IsDetailsInLocalFrame();
   QorNepLocalFrame frame;
   if (local) LocalFrameOf(iCell, frame);
   const int count = Count(iCell, iLevel);
@@ -292,6 +295,26 @@ void QorNepMultiRes::AddDetailsOfLevel(QorNepCell* iCell, int iLevel, double* io
     if (local) iCell->EvalLocalVectorInGlobalFrame(frame, node->_Vector, vector);
     for (int c = 0; c < 3; ++c) ioTable[3 * index + c] += vector[c];
   }
+}
+
+void QorNepMultiRes::AddDetailAt(const QorNepCell* iCell, int iLevel, int iSlot, double* ioPoint) {
+  const QorNepLevelDetailStore* store = DetailLevel(iCell, iLevel);
+  if (!store) return;
+  auto found = store->_BySlot.find(iSlot);
+  if (found == store->_BySlot.end()) return;
+  const QorNepDetailNode* node = found->second;
+  const int shift = IsEdge(iCell) ? 1 : 0;
+  const int index = node->_Slot - shift;
+  if (index < 0 || index >= Count(iCell, iLevel)) return;
+  // As AddDetailsOfLevel does it for the whole table.
+  const QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell);
+  double vector[3] = {node->_Vector[0], node->_Vector[1], node->_Vector[2]};
+  if (mesh && mesh->IsDetailsInLocalFrame()) {
+    QorNepLocalFrame frame;
+    LocalFrameOf(iCell, frame);
+    iCell->EvalLocalVectorInGlobalFrame(frame, node->_Vector, vector);
+  }
+  for (int c = 0; c < 3; ++c) ioPoint[c] += vector[c];
 }
 
 // ---------------------------------------------------------------------------
@@ -382,7 +405,7 @@ int QorNepVertex::RemoveLOD(int iLevel) { return QorNepMultiRes::RemoveLevelDeta
 unsigned char QorNepVertex::HasDetails() const { return QorNepMultiRes::FinestDetailLevel(this) > 0 ? 1 : 0; }
 int QorNepVertex::GetFinestLOD() const { return QorNepMultiRes::FinestDetailLevel(this); }
 int QorNepVertex::GetLocalFrame(int iLevel, QorNepLocalFrame& oFrame) const {
-  if (!ValidLevel(iLevel) || !_Mesh) return kBadLevel;
+  if (!ValidLevel(iLevel) || !QorNepCellAccess::MeshOf(this)) return kBadLevel;
   QorNepMultiRes::LocalFrameOf(this, oFrame);
   return 0;
 }
@@ -406,7 +429,7 @@ QorNepLevelDetails* QorNepEdge::GetDetailsOfLevel(int iLevel) const { return Qor
 unsigned char QorNepEdge::HasDetails() const { return QorNepMultiRes::FinestDetailLevel(this) > 0 ? 1 : 0; }
 int QorNepEdge::GetFinestLOD() const { return QorNepMultiRes::FinestDetailLevel(this); }
 int QorNepEdge::GetLocalFrame(int iIndex, int iLevel, QorNepLocalFrame& oFrame) const {
-  if (!ValidLevel(iLevel) || !_Mesh) return kBadLevel;
+  if (!ValidLevel(iLevel) || !QorNepCellAccess::MeshOf(this)) return kBadLevel;
   if (iIndex < 0 || iIndex > (1 << iLevel)) return kBadIndex;
   QorNepMultiRes::LocalFrameOf(this, oFrame);
   return 0;
@@ -438,7 +461,7 @@ QorNepLevelDetails* QorNepFace::GetDetailsOfLevel(int iLevel) const { return Qor
 unsigned char QorNepFace::HasDetails() const { return QorNepMultiRes::FinestDetailLevel(this) > 0 ? 1 : 0; }
 int QorNepFace::GetFinestLOD() const { return QorNepMultiRes::FinestDetailLevel(this); }
 int QorNepFace::GetLocalFrame(int iU, int iV, int iLevel, int iDaughter, QorNepLocalFrame& oFrame) const {
-  if (!ValidLevel(iLevel) || !_Mesh) return kBadLevel;
+  if (!ValidLevel(iLevel) || !QorNepCellAccess::MeshOf(this)) return kBadLevel;
   const DetailTarget target = ResolveFaceAddress(this, iU, iV, iLevel, iDaughter);
   if (!target._Cell) return kBadIndex;
   QorNepMultiRes::LocalFrameOf(target._Cell, oFrame);

@@ -14,10 +14,10 @@ QorNepMeshImpl* MeshOf(const QorNepCell* iCell) { return QorNepMeshImpl::From(iC
 
 const double* QorNepVertex::GetPoint(int iLevel, int /*iMode*/) const {
   try {
-    if (!_Mesh || !LevelInRange(iLevel)) return nullptr;
+    if (!QorNepCellAccess::MeshOf(this) || !LevelInRange(iLevel)) return nullptr;
     if (iLevel == 0) return _Coords;
-    QorNepMultiRes::Prepare(_Mesh);
-    if (!QorNepMultiRes::EnsureVertex(const_cast<QorNepVertex*>(this), iLevel)) return nullptr;
+    QorNepMultiRes::Prepare(QorNepCellAccess::MeshOf(this));
+    if (!QorNepMultiRes::EnsureVertexNear(const_cast<QorNepVertex*>(this), iLevel)) return nullptr;
     return QorNepMultiRes::VertexPoint(this, iLevel);
   } catch (...) {
     // Memory ran out: nothing escapes the kernel.
@@ -27,13 +27,13 @@ const double* QorNepVertex::GetPoint(int iLevel, int /*iMode*/) const {
 
 const double* QorNepEdge::GetPoint(int iIndex, int iLevel) const {
   try {
-    if (!_Mesh || !LevelInRange(iLevel) || iIndex < 0 || iIndex > (1 << iLevel)) return nullptr;
-    QorNepMultiRes::Prepare(_Mesh);
+    if (!QorNepCellAccess::MeshOf(this) || !LevelInRange(iLevel) || iIndex < 0 || iIndex > (1 << iLevel)) return nullptr;
+    QorNepMultiRes::Prepare(QorNepCellAccess::MeshOf(this));
     QorNepEdge* self = const_cast<QorNepEdge*>(this);
     if (iLevel > 0) {
       const bool ends = iIndex == 0 || iIndex == (1 << iLevel);
-      const bool ready = ends ? QorNepMultiRes::EnsureVertex(iIndex == 0 ? _Start : _End, iLevel)
-                              : QorNepMultiRes::EnsureEdge(self, iLevel);
+      const bool ready = ends ? QorNepMultiRes::EnsureVertexNear(iIndex == 0 ? _Start : _End, iLevel)
+                              : QorNepMultiRes::EnsureEdgeNear(self, iLevel);
       if (!ready) return nullptr;
     }
     return QorNepMultiRes::EdgePoint(this, iIndex, iLevel);
@@ -45,9 +45,9 @@ const double* QorNepEdge::GetPoint(int iIndex, int iLevel) const {
 
 const double* QorNepEdge::GetPointsAtLevel(int iLevel) const {
   try {
-    if (!_Mesh || iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
-    QorNepMultiRes::Prepare(_Mesh);
-    if (!QorNepMultiRes::EnsureEdge(const_cast<QorNepEdge*>(this), iLevel)) return nullptr;
+    if (!QorNepCellAccess::MeshOf(this) || iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
+    QorNepMultiRes::Prepare(QorNepCellAccess::MeshOf(this));
+    if (!QorNepMultiRes::EnsureEdgeNear(const_cast<QorNepEdge*>(this), iLevel)) return nullptr;
     return QorNepMultiRes::ConstTable(this, iLevel);
   } catch (...) {
     // Memory ran out: nothing escapes the kernel.
@@ -57,10 +57,10 @@ const double* QorNepEdge::GetPointsAtLevel(int iLevel) const {
 
 const double* QorNepFace::GetPoint(int iU, int iV, int iLevel, int iDaughter) const {
   try {
-    if (!_Mesh || !LevelInRange(iLevel)) return nullptr;
+    if (!QorNepCellAccess::MeshOf(this) || !LevelInRange(iLevel)) return nullptr;
     const int n = GetNbEdges();
     if (n != 3 && n != 4) return nullptr;
-    QorNepMultiRes::Prepare(_Mesh);
+    QorNepMultiRes::Prepare(QorNepCellAccess::MeshOf(this));
     QorNepFace* self = const_cast<QorNepFace*>(this);
     if (n == 4) {
       const int size = 1 << iLevel;
@@ -83,10 +83,10 @@ const double* QorNepFace::GetPoint(int iU, int iV, int iLevel, int iDaughter) co
 
 const double* QorNepFace::GetPointsAtLevel(int iLevel) const {
   try {
-    if (!_Mesh || iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
+    if (!QorNepCellAccess::MeshOf(this) || iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
     const int n = GetNbEdges();
     if (n != 3 && n != 4) return nullptr;
-    QorNepMultiRes::Prepare(_Mesh);
+    QorNepMultiRes::Prepare(QorNepCellAccess::MeshOf(this));
     if (!QorNepMultiRes::EnsureFace(const_cast<QorNepFace*>(this), iLevel)) return nullptr;
     return QorNepMultiRes::ConstTable(this, iLevel);
   } catch (...) {
@@ -311,9 +311,9 @@ QorNepDiag FaceRing(const QorNepFace* iFace, int iLevel, int iU, int iV, int iDa
 
 QorNepDiag QorNepVertex::GetOneRingOfPoints(QorNepOneRing& ioRing, int iLevel) const {
   try {
-    if (!_Mesh) return QorNepDiag::NoMesh;
+    if (!QorNepCellAccess::MeshOf(this)) return QorNepDiag::NoMesh;
     if (!LevelInRange(iLevel)) return QorNepDiag::InvalidLevel;
-    QorNepMultiRes::Prepare(_Mesh);
+    QorNepMultiRes::Prepare(QorNepCellAccess::MeshOf(this));
     RingPoints ring;
     const QorNepDiag diag = VertexRing(this, iLevel, 0, ring);
     if (diag != QorNepDiag::Success) return diag;
@@ -345,7 +345,7 @@ QorNepDiag QorNepVertex::GetOneRingOfPoints(double*& oEdgePoints, int& oNbEdgePo
 
 QorNepDiag QorNepFace::GetOneRingOfPoints(QorNepOneRing& ioRing, int iLevel, int iU, int iV, int iDaughter) const {
   try {
-    if (!_Mesh) return QorNepDiag::NoMesh;
+    if (!QorNepCellAccess::MeshOf(this)) return QorNepDiag::NoMesh;
     RingPoints ring;
     const QorNepDiag diag = FaceRing(this, iLevel, iU, iV, iDaughter, ring);
     if (diag != QorNepDiag::Success) return diag;
@@ -360,7 +360,7 @@ QorNepDiag QorNepFace::GetOneRingOfPoints(double*& ioEdgePoints, int& ioNbEdgePo
                                           int& ioNbFacePoints, int iLevel, int iU, int iV, int iDaughter,
                                           int /*iMode*/) const {
   try {
-    if (!_Mesh) return QorNepDiag::NoMesh;
+    if (!QorNepCellAccess::MeshOf(this)) return QorNepDiag::NoMesh;
     if (!ioEdgePoints || !ioFacePoints) return QorNepDiag::NullArgument;
     RingPoints ring;
     const QorNepDiag diag = FaceRing(this, iLevel, iU, iV, iDaughter, ring);
@@ -405,9 +405,9 @@ public:
     if (iEdge->GetMesh() != _Mesh) return QorNepDiag::CellOfOtherMesh;
     QorNepMultiRes::Prepare(QorNepMeshImpl::From(_Mesh));
     if (iLevel == 0) return QorNepDiag::Success;
-    const bool ready = QorNepMultiRes::EnsureEdge(iEdge, iLevel) &&
-                       QorNepMultiRes::EnsureVertex(iEdge->GetStartVertex(), iLevel) &&
-                       QorNepMultiRes::EnsureVertex(iEdge->GetEndVertex(), iLevel);
+    const bool ready = QorNepMultiRes::EnsureEdgeNear(iEdge, iLevel) &&
+                       QorNepMultiRes::EnsureVertexNear(iEdge->GetStartVertex(), iLevel) &&
+                       QorNepMultiRes::EnsureVertexNear(iEdge->GetEndVertex(), iLevel);
     return ready ? QorNepDiag::Success : QorNepDiag::NullObject;
   }
 

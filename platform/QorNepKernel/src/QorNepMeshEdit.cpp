@@ -11,9 +11,9 @@
 // Removal
 
 void QorNepMeshImpl::DetachFace(QorNepFace* iFace) {
-  const int n = iFace->_Edges.Size();
+  const int n = iFace->_NbSides;
   for (int k = 1; k <= n; ++k) {
-    QorNepEdge* edge = iFace->_Edges[k];
+    QorNepEdge* edge = iFace->GetEdge(k);
     if (!edge) continue;
     LogChange(edge);
     QueueMaybeUnused(edge);
@@ -30,7 +30,7 @@ void QorNepMeshImpl::DetachFace(QorNepFace* iFace) {
     }
   }
   for (int k = 1; k <= n; ++k) {
-    QorNepVertex* vertex = iFace->_Vertices[k];
+    QorNepVertex* vertex = iFace->GetVertex(k);
     ForgetVertexRing(vertex);
     NoteStaleAroundVertex(vertex);
   }
@@ -40,7 +40,7 @@ void QorNepMeshImpl::DetachEdge(QorNepEdge* iEdge) {
   QorNepVertex* ends[2] = {iEdge->_Start, iEdge->_End};
   for (QorNepVertex* vertex : ends) {
     if (!vertex) continue;
-    vertex->_Edges.RemoveValue(iEdge);
+    DetachEdge(vertex, iEdge);
     QueueMaybeUnused(vertex);
     ForgetVertexRing(vertex);
     NoteStaleAroundVertex(vertex);
@@ -50,20 +50,25 @@ void QorNepMeshImpl::DetachEdge(QorNepEdge* iEdge) {
 void QorNepMeshImpl::KillFace(QorNepFace* iFace) {
   _FaceTags.Erase(iFace->_Tag, iFace);
   QorNepMultiRes::Forget(iFace);
-  iFace->_Mesh = nullptr;
+  QorNepCellAccess::SetDead(iFace);
   --_NbFaces;
 }
 
 void QorNepMeshImpl::KillEdge(QorNepEdge* iEdge) {
   QorNepMultiRes::Forget(iEdge);
-  iEdge->_Mesh = nullptr;
+  QorNepCellAccess::SetDead(iEdge);
   --_NbEdges;
 }
 
 void QorNepMeshImpl::KillVertex(QorNepVertex* iVertex) {
   _VertexTags.Erase(iVertex->_Tag, iVertex);
   QorNepMultiRes::Forget(iVertex);
-  iVertex->_Mesh = nullptr;
+  // A dead vertex has no edge: its array goes back to the arena.
+  if (iVertex->_EdgeArray) _Arena.Give(reinterpret_cast<void**>(iVertex->_EdgeArray), iVertex->_EdgeClass);
+  iVertex->_EdgeArray = nullptr;
+  iVertex->_NbEdges = 0;
+  iVertex->_EdgeClass = 0;
+  QorNepCellAccess::SetDead(iVertex);
   --_NbVertices;
 }
 
@@ -131,8 +136,8 @@ QorNepDiag QorNepMeshImpl::RemoveVertex(QorNepVertex*& ioVertex) {
     QorNepVertex* vertex = ioVertex;
     if (!vertex) return Fail(QorNepDiag::NullInputVertex);
     if (!OwnsLive(vertex)) return Fail(QorNepDiag::CellOfOtherMesh);
-    while (vertex->_Edges.Size() > 0) {
-      QorNepEdge* edge = vertex->_Edges[vertex->_Edges.Size()];
+    while (vertex->_NbEdges > 0) {
+      QorNepEdge* edge = vertex->_EdgeArray[vertex->_NbEdges - 1];
       RemoveEdge(edge);
     }
     ClearFromList(_VertexList, vertex);
@@ -166,9 +171,8 @@ namespace {
 // The faces around a vertex, each once, found through its edges.
 void CollectFaces(const QorNepVertex* iVertex, std::vector<QorNepFace*>& oFaces) {
   oFaces.clear();
-  const QorListPtrQorNepEdge* edges = iVertex->GetEdges();
-  for (int i = 1; i <= edges->Size(); ++i) {
-    QorNepEdge* edge = (*edges)[i];
+  for (int i = 0; i < iVertex->GetNbEdges(); ++i) {
+    QorNepEdge* edge = QorNepMultiRes::EdgeOfVertex(iVertex, i);
     for (QorNepFace* face : {edge->GetFirstFace(), edge->GetSecondFace()}) {
       if (!face) continue;
       bool seen = false;
@@ -192,23 +196,25 @@ QorNepDiag QorNepMeshImpl::MergeVertices(QorNepVertex* iKept, QorNepVertex* iOth
     for (QorNepFace* face : faces)
       if (face->GetVertexIndex(iKept)) return Fail(QorNepDiag::IncompatibleTopology);
 
+    // Room for the other's edges first: the merge below allocates nothing.
+    if (!MakeRoomForVertexEdges(iKept, iOther->_NbEdges)) return Fail(QorNepDiag::NullObject);
     double merged[3];
     for (int c = 0; c < 3; ++c) merged[c] = (1.0 - iRatio) * iKept->_Coords[c] + iRatio * iOther->_Coords[c];
     NoteStaleAroundVertex(iOther);
     for (QorNepFace* face : faces) {
       const int corner = face->GetVertexIndex(iOther);
-      if (corner) face->_Vertices[corner] = iKept;
+      if (corner) face->Vertices()[corner - 1] = iKept;
       LogChange(face);
     }
-    for (int i = 1; i <= iOther->_Edges.Size(); ++i) {
-      QorNepEdge* edge = iOther->_Edges[i];
+    for (int i = 0; i < iOther->_NbEdges; ++i) {
+      QorNepEdge* edge = iOther->_EdgeArray[i];
       LogChange(edge);
       if (edge->_Start == iOther) edge->_Start = iKept;
       if (edge->_End == iOther) edge->_End = iKept;
-      iKept->_Edges.Append(edge);
+      AttachEdge(iKept, edge);
       ForgetVertexRing(edge->GetOtherVertex(iKept));
     }
-    iOther->_Edges.RemoveAll();
+    DetachAllEdges(iOther);
     ForgetVertexRing(iKept);
     ForgetVertexRing(iOther);
     iKept->SetCoordinates(merged);
@@ -246,8 +252,8 @@ QorNepDiag QorNepMeshImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, dou
     // the other edge is gone).
     auto mergeable = [&](QorNepVertex* iKeep, QorNepVertex* iGone) {
       if (iKeep == iGone) return true;
-      for (int i = 1; i <= iGone->_Edges.Size(); ++i) {
-        QorNepEdge* edge = iGone->_Edges[i];
+      for (int i = 0; i < iGone->_NbEdges; ++i) {
+        QorNepEdge* edge = iGone->_EdgeArray[i];
         if (edge != iOther && edge->GetOtherVertex(iGone) == iKeep) return false;
       }
       std::vector<QorNepFace*> faces;
@@ -276,7 +282,8 @@ QorNepDiag QorNepMeshImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, dou
     LogChange(iKept);
     if (otherFace) {
       LogChange(otherFace);
-      otherFace->_Edges[otherSide] = iKept;
+      otherFace->Edges()[otherSide - 1] = iKept;
+      RefreshEdgeList(otherFace);
       if (iKept->_Faces[0]) {
         iKept->_Faces[1] = otherFace;
         iKept->_Sides[1] = otherSide;
@@ -303,23 +310,24 @@ QorNepDiag QorNepMeshImpl::MergeEdges(QorNepEdge* iKept, QorNepEdge* iOther, dou
 
 void QorNepMeshImpl::ReverseFaceLoop(QorNepFace* iFace) {
   LogChange(iFace);
-  const int n = iFace->_Edges.Size();
+  const int n = iFace->_NbSides;
   // Vertex 1 stays; the loop runs backwards: vertices 1, n, ..., 2 and
   // edges n, ..., 1.
   std::vector<QorNepEdge*> edges(static_cast<std::size_t>(n));
   std::vector<QorNepVertex*> vertices(static_cast<std::size_t>(n));
   for (int k = 1; k <= n; ++k) {
-    edges[static_cast<std::size_t>(k - 1)] = iFace->_Edges[n + 1 - k];
-    vertices[static_cast<std::size_t>(k - 1)] = iFace->_Vertices[k == 1 ? 1 : n + 2 - k];
+    edges[static_cast<std::size_t>(k - 1)] = iFace->GetEdge(n + 1 - k);
+    vertices[static_cast<std::size_t>(k - 1)] = iFace->GetVertex(k == 1 ? 1 : n + 2 - k);
   }
   for (int k = 1; k <= n; ++k) {
-    iFace->_Edges[k] = edges[static_cast<std::size_t>(k - 1)];
-    iFace->_Vertices[k] = vertices[static_cast<std::size_t>(k - 1)];
-    QorNepEdge* edge = iFace->_Edges[k];
+    iFace->Edges()[k - 1] = edges[static_cast<std::size_t>(k - 1)];
+    iFace->Vertices()[k - 1] = vertices[static_cast<std::size_t>(k - 1)];
+    QorNepEdge* edge = iFace->GetEdge(k);
     LogChange(edge);
     if (edge->_Faces[0] == iFace) edge->_Sides[0] = k;
     if (edge->_Faces[1] == iFace) edge->_Sides[1] = k;
   }
+  RefreshEdgeList(iFace);
   // Details follow the new numbering: a quad's grid is transposed; in a
   // face of other side counts son k of the new face is son sigma(k) of the
   // old one with its two axes exchanged.
@@ -347,8 +355,8 @@ QorNepDiag QorNepMeshImpl::ReverseOrientation(QorListPtrQorNepFace* iFaces, QorL
         QorNepFace* face = (*faces)[i];
         if (!face || !OwnsLive(face) || !reversed.insert(face).second) continue;
         ReverseFaceLoop(face);
-        for (int k = 1; k <= face->_Edges.Size(); ++k) touched.push_back(face->_Edges[k]);
-        for (int k = 1; k <= face->_Vertices.Size(); ++k) ForgetVertexRing(face->_Vertices[k]);
+        for (int k = 1; k <= face->_NbSides; ++k) touched.push_back(face->GetEdge(k));
+        for (int k = 1; k <= face->_NbSides; ++k) ForgetVertexRing(face->GetVertex(k));
       }
     }
     if (iEdges)
@@ -397,7 +405,7 @@ QorNepDiag QorNepMeshImpl::AddFaces(QorListPtrQorNepFace& iFaces, QorListPtrQorN
     for (int i = 1; i <= iFaces.Size(); ++i) {
       const QorNepFace* face = iFaces[i];
       if (!face) continue;
-      if (!face->_Mesh) return Fail(QorNepDiag::CellOfOtherMesh);
+      if (QorNepCellAccess::IsDead(face)) return Fail(QorNepDiag::CellOfOtherMesh);
       auto copyVertex = [&](const QorNepVertex* iSource) -> QorNepVertex* {
         auto found = vertexCopies.find(iSource);
         if (found != vertexCopies.end()) return found->second;
@@ -409,8 +417,8 @@ QorNepDiag QorNepMeshImpl::AddFaces(QorListPtrQorNepFace& iFaces, QorListPtrQorN
         return copy;
       };
       QorListPtrQorNepEdge loop;
-      for (int k = 1; k <= face->_Edges.Size(); ++k) {
-        const QorNepEdge* edge = face->_Edges[k];
+      for (int k = 1; k <= face->_NbSides; ++k) {
+        const QorNepEdge* edge = face->GetEdge(k);
         auto found = edgeCopies.find(edge);
         QorNepEdge* copy = nullptr;
         if (found != edgeCopies.end()) {
@@ -422,7 +430,7 @@ QorNepDiag QorNepMeshImpl::AddFaces(QorListPtrQorNepFace& iFaces, QorListPtrQorN
           copy = CreateEdge(start, end);
           if (!copy) return _Diag;
           copy->_Sharpness = edge->_Sharpness;
-          copy->_Smoothing = edge->_Smoothing;
+          copy->SetSmoothing(edge->GetSmoothing());
           edgeCopies[edge] = copy;
           newEdges.emplace_back(edge, copy);
         }
@@ -468,7 +476,7 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
     QorNepVertex* copy = CreateVertex(vertex->_Coords);
     if (!copy) return _Diag;
     copy->_Weight = vertex->_Weight;
-    copy->_Modified = vertex->_Modified;
+    QorNepCellAccess::CopyModified(vertex, copy);
     _VertexTags.Erase(copy->_Tag, copy);
     copy->_Tag = vertex->_Tag;
     _VertexTags.Set(copy->_Tag, copy);
@@ -481,8 +489,8 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
     QorNepEdge* copy = CreateEdge(vertices[edge->_Start], vertices[edge->_End]);
     if (!copy) return _Diag;
     copy->_Sharpness = edge->_Sharpness;
-    copy->_Smoothing = edge->_Smoothing;
-    copy->_Modified = edge->_Modified;
+    copy->SetSmoothing(edge->GetSmoothing());
+    QorNepCellAccess::CopyModified(edge, copy);
     edges.emplace_back(edge, copy);
     edgeCopies[edge] = copy;
   }
@@ -490,11 +498,11 @@ QorNepDiag QorNepMeshImpl::CopyFrom(const QorNepMeshImpl& iSource) {
     const QorNepFace* face = iSource._FaceList[i];
     if (!face) continue;
     QorListPtrQorNepEdge loop;
-    loop.Reserve(face->_Edges.Size());
-    for (int k = 1; k <= face->_Edges.Size(); ++k) loop.Append(edgeCopies[face->_Edges[k]]);
+    loop.Reserve(face->_NbSides);
+    for (int k = 1; k <= face->_NbSides; ++k) loop.Append(edgeCopies[face->GetEdge(k)]);
     QorNepFace* copy = CreateFace(loop);
     if (!copy) return _Diag;
-    copy->_Modified = face->_Modified;
+    QorNepCellAccess::CopyModified(face, copy);
     _FaceTags.Erase(copy->_Tag, copy);
     copy->_Tag = face->_Tag;
     _FaceTags.Set(copy->_Tag, copy);

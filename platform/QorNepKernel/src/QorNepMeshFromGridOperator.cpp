@@ -5,6 +5,7 @@
 #include "QorNepFace.h"
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
+#include "QorNepMultiRes.h"
 
 #include <cmath>
 #include <cstddef>
@@ -325,9 +326,8 @@ QorNepDiag QorNepMeshFromGridOperatorImpl::Plan() {
     // Among parallel edges, one that can still take the new faces.
     QorNepEdge* chosen = nullptr;
     int chosenFaces = 0;
-    const QorListPtrQorNepEdge* around = a->GetEdges();
-    for (int i = 1; around && i <= around->Size(); ++i) {
-      QorNepEdge* edge = (*around)[i];
+    for (int i = 0; i < a->GetNbEdges(); ++i) {
+      QorNepEdge* edge = QorNepMultiRes::EdgeOfVertex(a, i);
       if (!edge || edge->GetOtherVertex(a) != b) continue;
       const int faces = (edge->GetFirstFace() ? 1 : 0) + (edge->GetSecondFace() ? 1 : 0);
       if (!chosen || (chosenFaces + needed > 2 && faces + needed <= 2)) {

@@ -5,6 +5,47 @@
 #include "QorNepMultiRes.h"
 
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <type_traits>
+#include <unordered_set>
+
+namespace {
+
+// Whether the n items given by iAt(0) .. iAt(n-1) are all different: pairs
+// compared for the few items of a face's loop or a vertex's edges, a hash
+// set for many.
+template <class At>
+bool AllDistinctItems(int iCount, At&& iAt) {
+  if (iCount <= 16) {
+    for (int i = 1; i < iCount; ++i)
+      for (int j = 0; j < i; ++j)
+        if (iAt(i) == iAt(j)) return false;
+    return true;
+  }
+  std::unordered_set<const void*> seen;
+  seen.reserve(static_cast<std::size_t>(iCount));
+  for (int i = 0; i < iCount; ++i)
+    if (!seen.insert(iAt(i)).second) return false;
+  return true;
+}
+
+template <class T>
+bool AllDistinct(T* const* iItems, int iCount) {
+  return AllDistinctItems(iCount, [iItems](int i) { return static_cast<const void*>(iItems[i]); });
+}
+
+template <class T>
+bool AllDistinct(const std::vector<T*>& iItems) {
+  return AllDistinct(iItems.data(), static_cast<int>(iItems.size()));
+}
+
+bool AllDistinct(const QorListPtrQorNepEdge& iItems) {
+  return AllDistinctItems(iItems.Size(), [&iItems](int i) { return static_cast<const void*>(iItems[i + 1]); });
+}
+
+}  // namespace
 
 QorNepMeshImpl::QorNepMeshImpl() = default;
 
@@ -12,9 +53,10 @@ QorNepMeshImpl::~QorNepMeshImpl() {
   // Attributes are released before any cell goes, so that an attribute
   // destructor that looks at cells still finds them allocated.
   auto releaseAttributes = [](QorNepCell* iCell) {
-    if (!iCell->_Attributes) return;
-    QorListPtrQorNepAttributes* list = iCell->_Attributes;
-    iCell->_Attributes = nullptr;
+    QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(iCell);
+    if (!extras || !extras->_Attributes) return;
+    QorListPtrQorNepAttributes* list = extras->_Attributes;
+    extras->_Attributes = nullptr;
     for (int i = list->Size(); i >= 1; --i)
       if (QorNepAttributes* attribute = (*list)[i]) attribute->Release();
     delete list;
@@ -22,9 +64,18 @@ QorNepMeshImpl::~QorNepMeshImpl() {
   _FacePool.ForEach(releaseAttributes);
   _EdgePool.ForEach(releaseAttributes);
   _VertexPool.ForEach(releaseAttributes);
-  _FacePool.DestroyAll([](QorNepFace* iFace) { iFace->~QorNepFace(); });
-  _EdgePool.DestroyAll([](QorNepEdge* iEdge) { iEdge->~QorNepEdge(); });
-  _VertexPool.DestroyAll([](QorNepVertex* iVertex) { iVertex->~QorNepVertex(); });
+  _FacePool.DestroyAll([](QorNepFace* iFace) {
+    QorNepCellAccess::DestroyAux(iFace);
+    iFace->~QorNepFace();
+  });
+  _EdgePool.DestroyAll([](QorNepEdge* iEdge) {
+    QorNepCellAccess::DestroyAux(iEdge);
+    iEdge->~QorNepEdge();
+  });
+  _VertexPool.DestroyAll([](QorNepVertex* iVertex) {
+    QorNepCellAccess::DestroyAux(iVertex);
+    iVertex->~QorNepVertex();
+  });
 }
 
 void QorNepMeshImpl::AddRef() { ++_RefCount; }
@@ -68,7 +119,7 @@ QorNepVertex* QorNepMeshImpl::CreateVertex(const double* iXyz) {
       Fail(QorNepDiag::NullObject);
       return nullptr;
     }
-    QorNepVertex* vertex = _VertexPool.Create(this, iXyz, NextTag());
+    QorNepVertex* vertex = _VertexPool.Create(iXyz, NextTag());
     if (!vertex) {
       Fail(QorNepDiag::NullObject);
       return nullptr;
@@ -77,14 +128,12 @@ QorNepVertex* QorNepMeshImpl::CreateVertex(const double* iXyz) {
       _VertexTags.Set(vertex->_Tag, vertex);
     } catch (...) {
       _VertexTags.Erase(vertex->_Tag, vertex);
-      vertex->_Mesh = nullptr;
+      QorNepCellAccess::SetDead(vertex);
       Fail(QorNepDiag::NullObject);
       return nullptr;
     }
-    vertex->_Serial = NextSerial();
     AppendToList(_VertexList, vertex);
     LogChange(vertex);
-    QueueMaybeUnused(vertex);
     ++_NbVertices;
     _Diag = QorNepDiag::Success;
     return vertex;
@@ -119,25 +168,24 @@ QorNepEdge* QorNepMeshImpl::CreateEdge(QorNepVertex* iStart, QorNepVertex* iEnd)
       return nullptr;
     }
     // Room first, so that linking the edge allocates nothing.
-    if (!iStart->_Edges.MakeRoom(1) || !iEnd->_Edges.MakeRoom(1) || !_EdgeList.MakeRoom(1) || !MakeRoomForCell(3)) {
+    if (!MakeRoomForVertexEdges(iStart, 1) || !MakeRoomForVertexEdges(iEnd, 1) || !_EdgeList.MakeRoom(1) ||
+        !MakeRoomForCell(3)) {
       Fail(QorNepDiag::NullObject);
       return nullptr;
     }
-    QorNepEdge* edge = _EdgePool.Create(this, iStart, iEnd);
+    QorNepEdge* edge = _EdgePool.Create(iStart, iEnd);
     if (!edge) {
       Fail(QorNepDiag::NullObject);
       return nullptr;
     }
-    iStart->_Edges.Append(edge);
-    iEnd->_Edges.Append(edge);
+    AttachEdge(iStart, edge);
+    AttachEdge(iEnd, edge);
     ForgetVertexRing(iStart);
     ForgetVertexRing(iEnd);
-    edge->_Serial = NextSerial();
     AppendToList(_EdgeList, edge);
     LogChange(edge);
     LogChange(iStart);
     LogChange(iEnd);
-    QueueMaybeUnused(edge);
     ++_NbEdges;
     _Diag = QorNepDiag::Success;
     return edge;
@@ -194,18 +242,9 @@ QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
       return nullptr;
     }
     // A simple loop: no corner and no edge twice.
-    {
-      const unsigned int mark = NewMark();
-      for (int k = 1; k <= n; ++k) {
-        QorNepCell* corner = corners[static_cast<std::size_t>(k - 1)];
-        QorNepCell* edge = iLoop[k];
-        if (corner->_Mark == mark || edge->_Mark == mark) {
-          Fail(QorNepDiag::IncompatibleTopology);
-          return nullptr;
-        }
-        corner->_Mark = mark;
-        edge->_Mark = mark;
-      }
+    if (!AllDistinct(corners) || !AllDistinct(iLoop)) {
+      Fail(QorNepDiag::IncompatibleTopology);
+      return nullptr;
     }
 
     // Room first (the face's own loops, the list, the record, the tag), so
@@ -214,12 +253,12 @@ QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
       Fail(QorNepDiag::NullObject);
       return nullptr;
     }
-    QorNepFace* face = _FacePool.Create(this, NextTag());
+    QorNepFace* face = _FacePool.Create(NextTag());
     if (!face) {
       Fail(QorNepDiag::NullObject);
       return nullptr;
     }
-    bool room = face->_Edges.MakeRoom(n) && face->_Vertices.MakeRoom(n);
+    bool room = MakeSides(face, n);
     if (room) {
       try {
         _FaceTags.Set(face->_Tag, face);
@@ -229,13 +268,15 @@ QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
       }
     }
     if (!room) {
-      face->_Mesh = nullptr;
+      QorNepCellAccess::SetDead(face);
       Fail(QorNepDiag::NullObject);
       return nullptr;
     }
+    QorNepEdge** sides = face->Edges();
+    QorNepVertex** cornerSlots = face->Vertices();
     for (int k = 1; k <= n; ++k) {
-      face->_Edges.Append(iLoop[k]);
-      face->_Vertices.Append(corners[static_cast<std::size_t>(k - 1)]);
+      sides[k - 1] = iLoop[k];
+      cornerSlots[k - 1] = corners[static_cast<std::size_t>(k - 1)];
     }
     for (int k = 1; k <= n; ++k) {
       QorNepEdge* edge = iLoop[k];
@@ -253,7 +294,6 @@ QorNepFace* QorNepMeshImpl::CreateFace(QorListPtrQorNepEdge& iLoop) {
       ForgetVertexRing(corners[static_cast<std::size_t>(k - 1)]);
       NoteStaleAroundVertex(corners[static_cast<std::size_t>(k - 1)]);
     }
-    face->_Serial = NextSerial();
     AppendToList(_FaceList, face);
     LogChange(face);
     ++_NbFaces;
@@ -276,9 +316,9 @@ void QorNepMeshImpl::FlipEdge(QorNepEdge* iEdge) {
   std::swap(iEdge->_Sides[0], iEdge->_Sides[1]);
   // Level tables and details follow the own orientation: index i becomes
   // 2^L - i.
-  if (QorNepCellLevels* levels = iEdge->_Levels) {
-    if (levels->_Generation == _Generation) {
-      for (int level = 1; level <= levels->_Valid; ++level) {
+  if (const QorNepCellAux* aux = iEdge->_Aux) {
+    if (aux->_Generation == _Generation) {
+      for (int level = 1; level <= aux->_Valid; ++level) {
         double* table = QorNepMultiRes::Table(iEdge, level, false);
         const int count = QorNepMultiRes::Count(iEdge, level);
         for (int i = 0, j = count - 1; i < j; ++i, --j)
@@ -292,7 +332,7 @@ void QorNepMeshImpl::FlipEdge(QorNepEdge* iEdge) {
 void QorNepMeshImpl::AlignEdgeWithFirstFace(QorNepEdge* iEdge) {
   QorNepFace* first = iEdge->_Faces[0];
   if (!first) return;
-  QorNepVertex* start = first->_Vertices[iEdge->_Sides[0]];
+  QorNepVertex* start = first->GetVertex(iEdge->_Sides[0]);
   if (start == iEdge->_Start) return;
   // Turn the edge over without moving its faces between slots.
   std::swap(iEdge->_Faces[0], iEdge->_Faces[1]);
@@ -334,9 +374,8 @@ QorNepDiag QorNepMeshImpl::SetComputationFlag(int iFlag) {
 
 QorNepEdge* QorNepMeshImpl::GetEdge(const QorNepVertex* iA, const QorNepVertex* iB) const {
   if (!OwnsLive(iA) || !OwnsLive(iB)) return nullptr;
-  const QorListPtrQorNepEdge& edges = iA->_Edges;
-  for (int i = 1; i <= edges.Size(); ++i) {
-    QorNepEdge* edge = edges[i];
+  for (int i = 0; i < iA->_NbEdges; ++i) {
+    QorNepEdge* edge = iA->_EdgeArray[i];
     if (edge && ((edge->_Start == iA && edge->_End == iB) || (edge->_Start == iB && edge->_End == iA)))
       return edge;
   }
@@ -421,6 +460,10 @@ QorNepDiag QorNepMeshImpl::Update() {
 // Change record and unused cells
 
 void QorNepMeshImpl::StopLog() {
+  // The marks go with the record; the record lists every marked cell.
+  for (QorNepFace* face : _LoggedFaces) QorNepCellAccess::SetLogged(face, false);
+  for (QorNepEdge* edge : _LoggedEdges) QorNepCellAccess::SetLogged(edge, false);
+  for (QorNepVertex* vertex : _LoggedVertices) QorNepCellAccess::SetLogged(vertex, false);
   _LogActive = false;
   _LogCount = 0;
   std::vector<QorNepFace*>().swap(_LoggedFaces);
@@ -430,18 +473,10 @@ void QorNepMeshImpl::StopLog() {
 
 void QorNepMeshImpl::MarkChecked() {
   StopLog();
-  if (++_LogStamp == 0) {
-    // After a wrap-around old stamps could pass for the new one.
-    auto clear = [](QorNepCell* iCell) { iCell->_Logged = 0; };
-    _VertexPool.ForEach(clear);
-    _EdgePool.ForEach(clear);
-    _FacePool.ForEach(clear);
-    _LogStamp = 1;
-  }
   // Past this many changes, looking at everything costs less.
   _LogLimit = 1024 + static_cast<std::size_t>(_NbFaces) + static_cast<std::size_t>(_NbEdges) +
               static_cast<std::size_t>(_NbVertices);
-  _CheckedSerial = _SerialCounter;
+  _CheckedFaces = _FacePool.Count();
   _LogActive = true;
 }
 
@@ -463,7 +498,7 @@ bool QorNepMeshImpl::GetChangesSinceCheck(QorListPtrQorNepFace& oFaces, QorListP
     // else the first older face (older cells come first in the list). The
     // walk goes by position: the entries dropped by earlier updates cost
     // nothing, only the null entries of the removals since the last one.
-    auto older = [this](const QorNepFace* iFace) { return iFace && iFace->_Serial <= _CheckedSerial; };
+    auto older = [this](const QorNepFace* iFace) { return iFace && QorNepCellAccess::NumberOf(iFace) < _CheckedFaces; };
     for (int i = 1; i <= oFaces.Size() && !oAnchor; ++i)
       if (older(oFaces[i])) oAnchor = oFaces[i];
     for (int i = 1; i <= oEdges.Size() && !oAnchor; ++i)
@@ -472,7 +507,7 @@ bool QorNepMeshImpl::GetChangesSinceCheck(QorListPtrQorNepFace& oFaces, QorListP
     const QorListPtrQorNepFace& list = _FaceList;
     for (int i = 1; i <= list.Size() && !oAnchor; ++i) {
       QorNepFace* face = list[i];
-      if (face && face->_Serial > _CheckedSerial) break;
+      if (face && !older(face)) break;
       if (face) oAnchor = face;
     }
     return true;
@@ -495,14 +530,30 @@ int QorNepMeshImpl::GetUnusedCells(QorListPtrQorNepEdge& oEdges, QorListPtrQorNe
         if (QorNepEdge* edge = _EdgeList.SlotAt(i)) edges.push_back(edge);
       for (int i = 1; i <= _VertexList.SlotCount(); ++i)
         if (QorNepVertex* vertex = _VertexList.SlotAt(i)) vertices.push_back(vertex);
-      for (QorNepEdge* edge : _MaybeUnusedEdges) edge->_MaybeUnused = 0;
-      for (QorNepVertex* vertex : _MaybeUnusedVertices) vertex->_MaybeUnused = 0;
-      for (QorNepEdge* edge : edges) edge->_MaybeUnused = 1;
-      for (QorNepVertex* vertex : vertices) vertex->_MaybeUnused = 1;
+      for (QorNepEdge* edge : _MaybeUnusedEdges) QorNepCellAccess::SetMaybeUnused(edge, false);
+      for (QorNepVertex* vertex : _MaybeUnusedVertices) QorNepCellAccess::SetMaybeUnused(vertex, false);
+      for (QorNepEdge* edge : edges) QorNepCellAccess::SetMaybeUnused(edge, true);
+      for (QorNepVertex* vertex : vertices) QorNepCellAccess::SetMaybeUnused(vertex, true);
       _MaybeUnusedEdges.swap(edges);
       _MaybeUnusedVertices.swap(vertices);
       _QueueIncomplete = false;
+      _EdgesSeen = _EdgePool.Count();
+      _VerticesSeen = _VertexPool.Count();
     }
+    // New cells have no user yet: those created since the last call join the
+    // queue now, each once.
+    auto joinNew = [](auto& ioPool, std::size_t& ioSeen, auto& ioQueue) {
+      const std::size_t count = ioPool.Count();
+      for (std::size_t number = ioSeen; number < count; ++number) {
+        auto* cell = ioPool.At(number);
+        if (QorNepCellAccess::IsDead(cell) || QorNepCellAccess::IsMaybeUnused(cell)) continue;
+        ioQueue.push_back(cell);
+        QorNepCellAccess::SetMaybeUnused(cell, true);
+      }
+      ioSeen = count;
+    };
+    joinNew(_EdgePool, _EdgesSeen, _MaybeUnusedEdges);
+    joinNew(_VertexPool, _VerticesSeen, _MaybeUnusedVertices);
     // Candidates that are still unused stay queued: they are handed out again
     // until someone removes them or uses them.
     auto sift = [this](auto& ioQueue, auto& oList, auto iUnused) {
@@ -512,17 +563,18 @@ int QorNepMeshImpl::GetUnusedCells(QorListPtrQorNepEdge& oEdges, QorListPtrQorNe
         if (OwnsLive(cell) && iUnused(cell))
           ioQueue[kept++] = cell;
         else
-          cell->_MaybeUnused = 0;
+          QorNepCellAccess::SetMaybeUnused(cell, false);
       }
       ioQueue.resize(kept);
-      std::sort(ioQueue.begin(), ioQueue.end(), [](const QorNepCell* iA, const QorNepCell* iB) {
-        return iA->_Serial < iB->_Serial;
+      using Cell = std::remove_pointer_t<typename std::decay_t<decltype(ioQueue)>::value_type>;
+      std::sort(ioQueue.begin(), ioQueue.end(), [](const Cell* iA, const Cell* iB) {
+        return QorNepCellAccess::NumberOf(iA) < QorNepCellAccess::NumberOf(iB);
       });
       oList.Reserve(static_cast<int>(kept));
       for (auto* cell : ioQueue) oList.Append(cell);
     };
     sift(_MaybeUnusedEdges, oEdges, [](const QorNepEdge* iEdge) { return !iEdge->_Faces[0] && !iEdge->_Faces[1]; });
-    sift(_MaybeUnusedVertices, oVertices, [](const QorNepVertex* iVertex) { return iVertex->_Edges.Size() == 0; });
+    sift(_MaybeUnusedVertices, oVertices, [](const QorNepVertex* iVertex) { return iVertex->_NbEdges == 0; });
     return oEdges.Size() + oVertices.Size();
   } catch (...) {
     // Memory ran out: nothing escapes the kernel.
@@ -533,7 +585,7 @@ int QorNepMeshImpl::GetUnusedCells(QorListPtrQorNepEdge& oEdges, QorListPtrQorNe
 int QorNepMeshImpl::GetPosition(const QorNepCell* iCell) const {
   if (!OwnsLive(iCell)) return 0;
   QorNepCell* cell = const_cast<QorNepCell*>(iCell);
-  switch (cell->_CellType) {
+  switch (cell->GetCellType()) {
     case QorNepCell::FaceType:
       return _FaceList.PositionOfSlot(FindSlot(_FaceList, static_cast<QorNepFace*>(cell)));
     case QorNepCell::EdgeType:
@@ -552,15 +604,15 @@ QorNepDiag QorNepMeshImpl::Verification() const {
     for (int i = 1; i <= _FaceList.Size(); ++i) {
       const QorNepFace* face = _FaceList[i];
       if (!face) continue;
-      if (face->_Mesh != this) return broken;
+      if (!OwnsLive(face)) return broken;
       ++liveFaces;
-      const int n = face->_Edges.Size();
-      if (n < 3 || face->_Vertices.Size() != n) return broken;
+      const int n = face->_NbSides;
+      if (n < 3) return broken;
       for (int k = 1; k <= n; ++k) {
-        const QorNepEdge* edge = face->_Edges[k];
-        const QorNepVertex* from = face->_Vertices[k];
-        const QorNepVertex* to = face->_Vertices[k % n + 1];
-        if (!edge || edge->_Mesh != this || !from || from->_Mesh != this) return broken;
+        const QorNepEdge* edge = face->GetEdge(k);
+        const QorNepVertex* from = face->GetVertex(k);
+        const QorNepVertex* to = face->GetVertex(k % n + 1);
+        if (!edge || !OwnsLive(edge) || !from || !OwnsLive(from)) return broken;
         const int slot = edge->_Faces[0] == face ? 0 : (edge->_Faces[1] == face ? 1 : -1);
         if (slot < 0 || edge->_Sides[slot] != k) return broken;
         if (!((edge->_Start == from && edge->_End == to) || (edge->_Start == to && edge->_End == from)))
@@ -573,34 +625,38 @@ QorNepDiag QorNepMeshImpl::Verification() const {
     for (int i = 1; i <= _VertexList.Size(); ++i) {
       const QorNepVertex* vertex = _VertexList[i];
       if (!vertex) continue;
-      if (vertex->_Mesh != this) return broken;
+      if (!OwnsLive(vertex)) return broken;
       ++liveVertices;
       for (int c = 0; c < 3; ++c)
         if (!std::isfinite(vertex->_Coords[c])) return broken;
       if (!std::isfinite(vertex->_Weight)) return broken;
-      const unsigned int mark = NewMark();
-      for (int k = 1; k <= vertex->_Edges.Size(); ++k) {
-        const QorNepEdge* edge = vertex->_Edges[k];
-        if (!edge || edge->_Mesh != this || (edge->_Start != vertex && edge->_End != vertex)) return broken;
-        if (edge->_Mark == mark) return broken;
-        edge->_Mark = mark;
+      const int m = vertex->_NbEdges;
+      for (int k = 0; k < m; ++k) {
+        const QorNepEdge* edge = vertex->_EdgeArray[k];
+        if (!edge || !OwnsLive(edge) || (edge->_Start != vertex && edge->_End != vertex)) return broken;
         ++listings;
       }
+      if (!AllDistinct(vertex->_EdgeArray, m)) return broken;
     }
+    auto lists = [](const QorNepVertex* iVertex, const QorNepEdge* iEdge) {
+      for (int k = 0; k < iVertex->_NbEdges; ++k)
+        if (iVertex->_EdgeArray[k] == iEdge) return true;
+      return false;
+    };
     for (int i = 1; i <= _EdgeList.Size(); ++i) {
       const QorNepEdge* edge = _EdgeList[i];
       if (!edge) continue;
-      if (edge->_Mesh != this) return broken;
+      if (!OwnsLive(edge)) return broken;
       ++liveEdges;
-      if (!edge->_Start || !edge->_End || edge->_Start->_Mesh != this || edge->_End->_Mesh != this) return broken;
-      if (edge->_Start->_Edges.Locate(edge) == 0 || edge->_End->_Edges.Locate(edge) == 0) return broken;
+      if (!edge->_Start || !edge->_End || !OwnsLive(edge->_Start) || !OwnsLive(edge->_End)) return broken;
+      if (!lists(edge->_Start, edge) || !lists(edge->_End, edge)) return broken;
       if (!edge->_Faces[0] && edge->_Faces[1]) return broken;
       const QorNepVertex* starts[2] = {nullptr, nullptr};
       for (int s = 0; s < 2; ++s) {
         const QorNepFace* face = edge->_Faces[s];
         if (!face) continue;
-        if (face->_Mesh != this || face->_Edges[edge->_Sides[s]] != edge) return broken;
-        starts[s] = face->_Vertices[edge->_Sides[s]];
+        if (!OwnsLive(face) || face->GetEdge(edge->_Sides[s]) != edge) return broken;
+        starts[s] = face->GetVertex(edge->_Sides[s]);
       }
       // Own orientation along the first face; the second face runs it back.
       if (edge->_Faces[0] && starts[0] != edge->_Start) return broken;
@@ -609,23 +665,29 @@ QorNepDiag QorNepMeshImpl::Verification() const {
     if (liveFaces != _NbFaces || liveEdges != _NbEdges || liveVertices != _NbVertices) return broken;
     if (listings != 2LL * liveEdges) return broken;
 
-    // One edge-connected set of faces.
+    // One edge-connected set of faces, walked with a mark per face by its
+    // creation number.
     if (liveFaces > 0) {
-      const unsigned int mark = NewMark();
+      std::vector<bool> reachedFaces(_FacePool.Count(), false);
+      auto visit = [&reachedFaces](const QorNepFace* iFace) {
+        auto seen = reachedFaces[QorNepCellAccess::NumberOf(iFace)];
+        if (seen) return false;
+        seen = true;
+        return true;
+      };
       int reached = 0;
       std::vector<const QorNepFace*> stack;
       for (int i = 1; i <= _FaceList.Size() && stack.empty(); ++i)
         if (_FaceList[i]) stack.push_back(_FaceList[i]);
-      stack.back()->_Mark = mark;
+      visit(stack.back());
       reached = 1;
       while (!stack.empty()) {
         const QorNepFace* face = stack.back();
         stack.pop_back();
-        for (int k = 1; k <= face->_Edges.Size(); ++k) {
-          const QorNepEdge* edge = face->_Edges[k];
+        for (int k = 1; k <= face->_NbSides; ++k) {
+          const QorNepEdge* edge = face->GetEdge(k);
           const QorNepFace* other = edge->_Faces[0] == face ? edge->_Faces[1] : edge->_Faces[0];
-          if (other && other->_Mark != mark) {
-            other->_Mark = mark;
+          if (other && visit(other)) {
             ++reached;
             stack.push_back(other);
           }
@@ -685,8 +747,6 @@ bool QorNepMeshImpl::MakeRoomForCell(int iNbLogged) {
       room(_LoggedEdges);
       room(_LoggedVertices);
     }
-    room(_MaybeUnusedEdges);
-    room(_MaybeUnusedVertices);
     if (_AnyLevelComputed) room(_StaleSeeds);
   } catch (...) {
     return false;
@@ -707,6 +767,7 @@ void QorNepMeshImpl::NoteStale(QorNepCell* iCell, int iLevel) {
 void QorNepMeshImpl::NoteStaleAll() {
   ++_Generation;
   _AnyLevelComputed = false;
+  _NearTop = 0;
   _StaleSeeds.clear();
 }
 
@@ -720,19 +781,225 @@ unsigned int QorNepMeshImpl::NextTag() {
   return _FreeTagCursor;
 }
 
-unsigned int QorNepMeshImpl::NewMark() const {
-  if (++_MarkCounter == 0) {
-    // After a wrap-around old marks could pass for new ones: clear them all.
-    auto clear = [](QorNepCell* iCell) { iCell->_Mark = 0; };
-    QorNepMeshImpl* self = const_cast<QorNepMeshImpl*>(this);
-    self->_VertexPool.ForEach(clear);
-    self->_EdgePool.ForEach(clear);
-    self->_FacePool.ForEach(clear);
-    _MarkCounter = 1;
-  }
-  return _MarkCounter;
+void QorNepMeshImpl::ForgetVertexRing(QorNepVertex* iVertex) {
+  if (iVertex && iVertex->_Aux && iVertex->_Aux->_Ring) iVertex->_Aux->_Ring->_Valid = false;
 }
 
-void QorNepMeshImpl::ForgetVertexRing(QorNepVertex* iVertex) {
-  if (iVertex && iVertex->_Ring) iVertex->_Ring->_Valid = false;
+// ---------------------------------------------------------------------------
+// Cell storage
+
+bool QorNepMeshImpl::MakeRoomForVertexEdges(QorNepVertex* iVertex, int iExtra) {
+  const int needed = iVertex->_NbEdges + iExtra;
+  if (iVertex->_EdgeArray && needed <= QorNepPointerArena::Capacity(iVertex->_EdgeClass)) {
+    if (QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(iVertex))
+      if (extras->_EdgeList && !extras->_EdgeList->MakeRoom(iExtra)) return false;
+    return true;
+  }
+  const int wanted = QorNepPointerArena::ClassFor(needed < 2 ? 2 : needed);
+  void** array = _Arena.Take(wanted);
+  if (!array) return false;
+  if (QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(iVertex))
+    if (extras->_EdgeList && !extras->_EdgeList->MakeRoom(iExtra)) {
+      _Arena.Give(array, wanted);
+      return false;
+    }
+  for (int i = 0; i < iVertex->_NbEdges; ++i) array[i] = iVertex->_EdgeArray[i];
+  if (iVertex->_EdgeArray) _Arena.Give(reinterpret_cast<void**>(iVertex->_EdgeArray), iVertex->_EdgeClass);
+  iVertex->_EdgeArray = reinterpret_cast<QorNepEdge**>(array);
+  iVertex->_EdgeClass = static_cast<unsigned char>(wanted);
+  return true;
+}
+
+void QorNepMeshImpl::AttachEdge(QorNepVertex* iVertex, QorNepEdge* iEdge) {
+  iVertex->_EdgeArray[iVertex->_NbEdges++] = iEdge;
+  if (QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(iVertex))
+    if (extras->_EdgeList) extras->_EdgeList->Append(iEdge);
+}
+
+void QorNepMeshImpl::DetachEdge(QorNepVertex* iVertex, QorNepEdge* iEdge) {
+  QorNepEdge** edges = iVertex->_EdgeArray;
+  const int m = iVertex->_NbEdges;
+  for (int i = 0; i < m; ++i) {
+    if (edges[i] != iEdge) continue;
+    for (int j = i + 1; j < m; ++j) edges[j - 1] = edges[j];
+    --iVertex->_NbEdges;
+    if (QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(iVertex))
+      if (extras->_EdgeList) extras->_EdgeList->RemoveValue(iEdge);
+    break;
+  }
+}
+
+void QorNepMeshImpl::DetachAllEdges(QorNepVertex* iVertex) {
+  iVertex->_NbEdges = 0;
+  if (QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(iVertex))
+    if (extras->_EdgeList) extras->_EdgeList->RemoveAll();
+}
+
+bool QorNepMeshImpl::MakeSides(QorNepFace* iFace, int iNbSides) {
+  if (iNbSides > 4) {
+    const int wanted = QorNepPointerArena::ClassFor(2 * iNbSides);
+    void** array = _Arena.Take(wanted);
+    if (!array) return false;
+    iFace->_SideCells._Heap._Edges = reinterpret_cast<QorNepEdge**>(array);
+    iFace->_SideCells._Heap._Vertices = reinterpret_cast<QorNepVertex**>(array + iNbSides);
+  }
+  iFace->_NbSides = iNbSides;
+  return true;
+}
+
+QorListPtrQorNepEdge* QorNepMeshImpl::EdgeListOf(const QorNepVertex* iVertex) {
+  QorNepCellExtras* extras = QorNepCellAccess::Extras(iVertex);
+  if (!extras) return nullptr;
+  if (!extras->_EdgeList) {
+    QorListPtrQorNepEdge* list = new (std::nothrow) QorListPtrQorNepEdge;
+    if (!list) return nullptr;
+    try {
+      list->Reserve(iVertex->_NbEdges);
+    } catch (...) {
+      delete list;
+      return nullptr;
+    }
+    for (int i = 0; i < iVertex->_NbEdges; ++i) list->Append(iVertex->_EdgeArray[i]);
+    extras->_EdgeList = list;
+  }
+  return extras->_EdgeList;
+}
+
+QorListPtrQorNepEdge* QorNepMeshImpl::EdgeListOf(const QorNepFace* iFace) {
+  QorNepCellExtras* extras = QorNepCellAccess::Extras(iFace);
+  if (!extras) return nullptr;
+  if (!extras->_EdgeList) {
+    QorListPtrQorNepEdge* list = new (std::nothrow) QorListPtrQorNepEdge;
+    if (!list) return nullptr;
+    try {
+      list->Reserve(iFace->_NbSides);
+    } catch (...) {
+      delete list;
+      return nullptr;
+    }
+    for (int k = 0; k < iFace->_NbSides; ++k) list->Append(iFace->Edges()[k]);
+    extras->_EdgeList = list;
+  }
+  return extras->_EdgeList;
+}
+
+void QorNepMeshImpl::RefreshEdgeList(QorNepFace* iFace) {
+  QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(iFace);
+  if (!extras || !extras->_EdgeList) return;
+  // Same size as before: the entries are overwritten in place.
+  QorListPtrQorNepEdge& list = *extras->_EdgeList;
+  for (int k = 1; k <= iFace->_NbSides && k <= list.Size(); ++k) list[k] = iFace->GetEdge(k);
+}
+
+// ---------------------------------------------------------------------------
+// Level-table record
+
+namespace {
+
+// Past this many bytes of tables given back at once, the heap's free pages
+// are worth handing back to the system too.
+constexpr std::size_t kLargeDrop = std::size_t(4) << 20;
+
+void GiveHeapBack() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
+bool QorNepMeshImpl::LogLevelGrowth(QorNepCell* iCell) {
+  QorNepCellAux* aux = QorNepCellAccess::Aux(iCell);
+  if (!aux) return false;
+  try {
+    _LevelLog.push_back({iCell, QorNepMultiRes::AllocatedLevel(iCell), aux->_Ring != nullptr});
+  } catch (...) {
+    QorNepCellAccess::ShrinkAux(iCell);
+    return false;
+  }
+  aux->_LogStamp = _LevelMarks.back()._Stamp;
+  return true;
+}
+
+void QorNepMeshImpl::GiveBack(const LevelGrowth& iEntry) {
+  QorNepCell* cell = iEntry._Cell;
+  QorNepCellAux* aux = cell ? cell->_Aux : nullptr;
+  if (!aux) return;
+  aux->_LogStamp = 0;
+  // A dead cell gave its tables back when it died.
+  if (QorNepCellAccess::IsDead(cell)) return;
+  QorNepMultiRes::FreeTablesAbove(cell, iEntry._Allocated);
+  if (!iEntry._HadRing && aux->_Ring) {
+    delete aux->_Ring;
+    aux->_Ring = nullptr;
+  }
+  QorNepCellAccess::ShrinkAux(cell);
+}
+
+std::size_t QorNepMeshImpl::FindLevelMark(unsigned int iMark) const {
+  for (std::size_t m = _LevelMarks.size(); m-- > 0;)
+    if (_LevelMarks[m]._Stamp == iMark) return m;
+  return _LevelMarks.size();
+}
+
+unsigned int QorNepMeshImpl::MarkLevelTables() {
+  try {
+    // Stamps stay unique while marks run: 0 means no record.
+    if (++_LevelStamps == 0) ++_LevelStamps;
+    _LevelMarks.push_back({_LevelStamps, _LevelLog.size(), _LevelLog.size()});
+    return _LevelStamps;
+  } catch (...) {
+    // Memory ran out: nothing escapes the kernel. No mark runs under 0.
+    return 0;
+  }
+}
+
+QorNepDiag QorNepMeshImpl::DropLevelTablesSince(unsigned int iMark) {
+  const std::size_t m = FindLevelMark(iMark);
+  if (m == _LevelMarks.size()) return QorNepDiag::CellNotFound;
+  // Latest first, so that a cell met under several marks ends as it was
+  // before the earliest of them.
+  const std::size_t start = _LevelMarks[m]._Start;
+  const std::size_t bytesBefore = _TableBytes;
+  for (std::size_t i = _LevelLog.size(); i-- > start;) GiveBack(_LevelLog[i]);
+  _LevelLog.resize(start);
+  _LevelMarks.resize(m);
+  if (_LevelMarks.empty()) {
+    std::vector<LevelGrowth>().swap(_LevelLog);
+    std::vector<LevelMark>().swap(_LevelMarks);
+  }
+  // The slabs left empty go back to the system now, not at the next use;
+  // after a large drop, so do the heap pages the turning orders and records
+  // left free.
+  _Tables.ReleaseSpares();
+  if (bytesBefore - _TableBytes >= kLargeDrop) GiveHeapBack();
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::TrimLevelTablesSince(unsigned int iMark, unsigned long long iMaxBytes) {
+  const std::size_t m = FindLevelMark(iMark);
+  if (m == _LevelMarks.size()) return QorNepDiag::CellNotFound;
+  std::size_t& next = _LevelMarks[m]._Next;
+  while (_TableBytes > iMaxBytes && next < _LevelLog.size()) {
+    LevelGrowth& entry = _LevelLog[next++];
+    GiveBack(entry);
+    entry._Cell = nullptr;
+  }
+  return QorNepDiag::Success;
+}
+
+QorNepDiag QorNepMeshImpl::DropLevelTablesAbove(int iLevel) {
+  if (iLevel < 0) return QorNepDiag::InvalidLevel;
+  auto drop = [iLevel](QorNepCell* iCell) {
+    if (QorNepCellAccess::IsDead(iCell)) return;
+    QorNepMultiRes::FreeTablesAbove(iCell, iLevel);
+    QorNepCellAccess::ShrinkAux(iCell);
+  };
+  const std::size_t bytesBefore = _TableBytes;
+  _FacePool.ForEach(drop);
+  _EdgePool.ForEach(drop);
+  _VertexPool.ForEach(drop);
+  _Tables.ReleaseSpares();
+  if (bytesBefore - _TableBytes >= kLargeDrop) GiveHeapBack();
+  return QorNepDiag::Success;
 }

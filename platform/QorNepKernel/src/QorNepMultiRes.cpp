@@ -2,25 +2,17 @@
 // demand. See QorNepMultiRes.h for the layout and the dependency rules.
 #include "QorNepMultiRes.h"
 
+#include "QorNepLevelRules.h"
+#include "QorNepLocalPoints.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
 
 constexpr int kLowLevels = 3;
-
-inline void Set3(double* oOut, const double* iIn) {
-  oOut[0] = iIn[0];
-  oOut[1] = iIn[1];
-  oOut[2] = iIn[2];
-}
-
-inline void Axpy(double* ioOut, double iScale, const double* iIn) {
-  ioOut[0] += iScale * iIn[0];
-  ioOut[1] += iScale * iIn[1];
-  ioOut[2] += iScale * iIn[2];
-}
 
 inline double Clamp01(double iValue) {
   if (!(iValue > 0.0)) return 0.0;  // also NaN
@@ -58,37 +50,55 @@ int QorNepMultiRes::Count(const QorNepCell* iCell, int iLevel) {
   }
 }
 
+namespace {
+
+// Points of the levels below iLevel (1 to 3) in the shared block of levels
+// 1 to 3.
+std::size_t LowOffset(const QorNepCell* iCell, int iLevel) {
+  std::size_t points = 0;
+  for (int l = 1; l < iLevel; ++l) points += static_cast<std::size_t>(QorNepMultiRes::Count(iCell, l));
+  return 3 * points;
+}
+
+constexpr int kHighSlots = QorNepMaxSubdivisionLevel - kLowLevels;
+
+}  // namespace
+
+std::size_t QorNepMultiRes::TableBytes(const QorNepCell* iCell, int iLevel) {
+  if (iLevel < 1) return 0;
+  if (iLevel <= kLowLevels) return sizeof(double) * LowOffset(iCell, kLowLevels + 1);
+  return sizeof(double) * 3 * static_cast<std::size_t>(Count(iCell, iLevel));
+}
+
 double* QorNepMultiRes::Table(QorNepCell* iCell, int iLevel, bool iAllocate) {
   if (iLevel < 1 || iLevel > QorNepMaxSubdivisionLevel) return nullptr;
-  QorNepCellLevels* levels = iCell->_Levels;
-  if (!levels) {
-    if (!iAllocate) return nullptr;
-    levels = new (std::nothrow) QorNepCellLevels;
-    if (!levels) return nullptr;
-    iCell->_Levels = levels;
-  }
+  QorNepCellAux* aux = iAllocate ? QorNepCellAccess::Aux(iCell) : QorNepCellAccess::AuxIfAny(iCell);
+  if (!aux) return nullptr;
+  double** slot = nullptr;
+  QorNepMeshImpl* mesh = QorNepCellPage::Of(iCell)->_Mesh;
   if (iLevel <= kLowLevels) {
-    if (!levels->_Low) {
+    slot = &aux->_Low;
+  } else {
+    if (!aux->_High) {
       if (!iAllocate) return nullptr;
-      std::size_t size = 0;
-      for (int l = 1; l <= kLowLevels; ++l) size += 3 * static_cast<std::size_t>(Count(iCell, l));
-      levels->_Low.reset(new (std::nothrow) double[size]);
-      if (!levels->_Low) return nullptr;
+      void* memory = mesh->_Tables.Take(sizeof(double*) * kHighSlots);
+      if (!memory) return nullptr;
+      aux->_High = static_cast<double**>(memory);
+      for (int l = 0; l < kHighSlots; ++l) aux->_High[l] = nullptr;
     }
-    std::size_t offset = 0;
-    for (int l = 1; l < iLevel; ++l) offset += 3 * static_cast<std::size_t>(Count(iCell, l));
-    return levels->_Low.get() + offset;
+    slot = &aux->_High[iLevel - kLowLevels - 1];
   }
-  const std::size_t index = static_cast<std::size_t>(iLevel - kLowLevels - 1);
-  if (index >= levels->_High.size()) {
-    if (!iAllocate) return nullptr;
-    levels->_High.resize(index + 1);
+  if (!*slot) {
+    if (!iAllocate || QorNepCellAccess::IsDead(iCell)) return nullptr;
+    // The record of what was made since a mark comes first: a table it could
+    // not note is not made.
+    if (!mesh->NoteLevelGrowth(iCell)) return nullptr;
+    const std::size_t bytes = TableBytes(iCell, iLevel);
+    *slot = static_cast<double*>(mesh->_Tables.Take(bytes));
+    if (!*slot) return nullptr;
+    mesh->_TableBytes += bytes;
   }
-  if (!levels->_High[index]) {
-    if (!iAllocate) return nullptr;
-    levels->_High[index].reset(new (std::nothrow) double[3 * static_cast<std::size_t>(Count(iCell, iLevel))]);
-  }
-  return levels->_High[index].get();
+  return iLevel <= kLowLevels ? *slot + LowOffset(iCell, iLevel) : *slot;
 }
 
 const double* QorNepMultiRes::ConstTable(const QorNepCell* iCell, int iLevel) {
@@ -96,24 +106,73 @@ const double* QorNepMultiRes::ConstTable(const QorNepCell* iCell, int iLevel) {
 }
 
 int QorNepMultiRes::ValidLevel(const QorNepCell* iCell) {
-  const QorNepCellLevels* levels = iCell->_Levels;
-  if (!levels || !iCell->_Mesh || levels->_Generation != iCell->_Mesh->_Generation) return 0;
-  return levels->_Valid;
+  const QorNepCellAux* aux = iCell->_Aux;
+  if (!aux || !aux->_Valid) return 0;
+  const QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell);
+  if (!mesh || aux->_Generation != mesh->_Generation) return 0;
+  return aux->_Valid;
 }
 
 void QorNepMultiRes::SetValid(QorNepCell* iCell, int iLevel) {
-  QorNepCellLevels* levels = iCell->_Levels;
-  if (!levels) return;
-  levels->_Generation = iCell->_Mesh->_Generation;
-  levels->_Valid = iLevel;
-  iCell->_Mesh->_AnyLevelComputed = true;
+  QorNepCellAux* aux = iCell->_Aux;
+  QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iCell);
+  if (!aux || !mesh) return;
+  aux->_Generation = mesh->_Generation;
+  aux->_Valid = iLevel;
+  mesh->_AnyLevelComputed = true;
+}
+
+int QorNepMultiRes::AllocatedLevel(const QorNepCell* iCell) {
+  const QorNepCellAux* aux = iCell->_Aux;
+  if (!aux) return 0;
+  if (aux->_High)
+    for (int l = QorNepMaxSubdivisionLevel; l > kLowLevels; --l)
+      if (aux->_High[l - kLowLevels - 1]) return l;
+  return aux->_Low ? kLowLevels : 0;
+}
+
+void QorNepMultiRes::FreeTablesAbove(QorNepCell* iCell, int iLevel) {
+  QorNepCellAux* aux = iCell->_Aux;
+  if (!aux) return;
+  QorNepMeshImpl* mesh = QorNepCellPage::Of(iCell)->_Mesh;
+  std::size_t freed = 0;
+  if (aux->_High) {
+    bool any = false;
+    for (int l = kLowLevels + 1; l <= QorNepMaxSubdivisionLevel; ++l) {
+      double*& table = aux->_High[l - kLowLevels - 1];
+      if (table && l > iLevel) {
+        const std::size_t bytes = TableBytes(iCell, l);
+        freed += bytes;
+        mesh->_Tables.Give(table, bytes);
+        table = nullptr;
+      }
+      any = any || table;
+    }
+    if (!any) {
+      mesh->_Tables.Give(aux->_High, sizeof(double*) * kHighSlots);
+      aux->_High = nullptr;
+    }
+  }
+  if (aux->_Low && iLevel < 1) {
+    const std::size_t bytes = TableBytes(iCell, 1);
+    freed += bytes;
+    mesh->_Tables.Give(aux->_Low, bytes);
+    aux->_Low = nullptr;
+  }
+  if (aux->_Valid > iLevel) aux->_Valid = iLevel < 0 ? 0 : iLevel;
+  mesh->_TableBytes -= freed;
 }
 
 void QorNepMultiRes::Forget(QorNepCell* iCell) {
-  delete iCell->_Levels;
-  iCell->_Levels = nullptr;
-  delete iCell->_Details;
-  iCell->_Details = nullptr;
+  QorNepCellAux* aux = iCell->_Aux;
+  if (!aux) return;
+  FreeTablesAbove(iCell, 0);
+  aux->_Valid = 0;
+  if (QorNepCellExtras* extras = aux->_Extras) {
+    delete extras->_Details;
+    extras->_Details = nullptr;
+  }
+  QorNepCellAccess::ShrinkAux(iCell);
 }
 
 double QorNepMultiRes::WeightOf(const QorNepVertex* iVertex) { return Clamp01(iVertex->GetWeight()); }
@@ -125,9 +184,19 @@ double QorNepMultiRes::SharpnessFraction(const QorNepEdge* iEdge) { return Clamp
 
 QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
   QorNepVertex* vertex = const_cast<QorNepVertex*>(iVertex);
-  if (!vertex->_Ring) vertex->_Ring = new (std::nothrow) QorNepVertexRing;
-  QorNepVertexRing* ring = vertex->_Ring;
-  if (!ring || ring->_Valid) return ring;
+  QorNepCellAux* aux = vertex->_Aux;
+  if (aux && aux->_Ring && aux->_Ring->_Valid) return aux->_Ring;
+  QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(vertex);
+  if (!mesh) return nullptr;
+  if (!aux || !aux->_Ring) {
+    // The record of what was made since a mark comes first.
+    if (!mesh->NoteLevelGrowth(vertex)) return nullptr;
+    aux = QorNepCellAccess::Aux(vertex);
+    if (!aux) return nullptr;
+    aux->_Ring = new (std::nothrow) QorNepVertexRing;
+    if (!aux->_Ring) return nullptr;
+  }
+  QorNepVertexRing* ring = aux->_Ring;
   // A ring left half built when memory runs out stays invalid: it is built
   // again at the next request.
   try {
@@ -141,13 +210,17 @@ QorNepVertexRing* QorNepMultiRes::Ring(const QorNepVertex* iVertex) {
 void QorNepMultiRes::BuildRing(QorNepVertex* vertex, QorNepVertexRing* ring) {
   ring->_Ordered.RemoveAll();
   ring->_Faces.RemoveAll();
-  ring->_Ordered.Reserve(vertex->_Edges.Size());
-  ring->_Faces.Reserve(vertex->_Edges.Size());
+  ring->_Ordered.Reserve(vertex->_NbEdges);
+  ring->_Faces.Reserve(vertex->_NbEdges);
   ring->_Manifold = true;
   ring->_Border = false;
 
-  const QorListPtrQorNepEdge& edges = vertex->_Edges;
-  const int m = edges.Size();
+  // The vertex's edges, numbered from 1 below.
+  struct {
+    QorNepEdge* const* _Array;
+    QorNepEdge* operator[](int i) const { return _Array[i - 1]; }
+  } edges{vertex->_EdgeArray};
+  const int m = vertex->_NbEdges;
   // For each edge, the face in which it arrives at the vertex and the face
   // in which it leaves it; the edge after g in turning order is the one that
   // leaves the vertex in the face where g arrives.
@@ -186,7 +259,7 @@ void QorNepMultiRes::BuildRing(QorNepVertex* vertex, QorNepVertexRing* ring) {
       QorNepFace* face = edge->_Faces[s];
       if (!face) continue;
       const int side = edge->_Sides[s];
-      if (face->_Vertices[side] == vertex) {
+      if (face->GetVertex(side) == vertex) {
         if (leaves[i - 1]) consistent = false;
         leaves[i - 1] = face;
       } else {
@@ -205,13 +278,15 @@ void QorNepMultiRes::BuildRing(QorNepVertex* vertex, QorNepVertexRing* ring) {
       auto found = positions.find(iEdge);
       return found == positions.end() ? 0 : found->second;
     }
-    return edges.Locate(iEdge);
+    for (int i = 1; i <= m; ++i)
+      if (edges[i] == iEdge) return i;
+    return 0;
   };
   auto successor = [&](int i) {
     QorNepFace* face = arrives[i - 1];
     if (!face) return 0;
-    const int n = face->_Edges.Size();
-    return positionOf(face->_Edges[arriveSide[i - 1] % n + 1]);
+    const int n = face->_NbSides;
+    return positionOf(face->GetEdge(arriveSide[i - 1] % n + 1));
   };
   int fans = 0;
   auto walk = [&](int iStart) {
@@ -265,18 +340,18 @@ const double* QorNepMultiRes::EdgePoint(const QorNepEdge* iEdge, int iIndex, int
 }
 
 const double* QorNepMultiRes::SideLinePoint(const QorNepFace* iFace, int iSide, int iT, int iLevel) {
-  const QorNepEdge* edge = iFace->_Edges[iSide];
+  const QorNepEdge* edge = iFace->GetEdge(iSide);
   if (!edge) return nullptr;
-  const int index = iFace->_Vertices[iSide] == edge->_Start ? iT : (1 << iLevel) - iT;
+  const int index = iFace->GetVertex(iSide) == edge->_Start ? iT : (1 << iLevel) - iT;
   return EdgePoint(edge, index, iLevel);
 }
 
 const double* QorNepMultiRes::QuadPoint(const QorNepFace* iFace, int iLevel, int iU, int iV) {
   const int n = 1 << iLevel;
   if (iU < 0 || iV < 0 || iU > n || iV > n) return nullptr;
-  if (iV == 0) return iU == 0 ? VertexPoint(iFace->_Vertices[1], iLevel) : SideLinePoint(iFace, 1, iU, iLevel);
-  if (iU == n) return iV == n ? VertexPoint(iFace->_Vertices[3], iLevel) : SideLinePoint(iFace, 2, iV, iLevel);
-  if (iV == n) return iU == 0 ? VertexPoint(iFace->_Vertices[4], iLevel) : SideLinePoint(iFace, 3, n - iU, iLevel);
+  if (iV == 0) return iU == 0 ? VertexPoint(iFace->GetVertex(1), iLevel) : SideLinePoint(iFace, 1, iU, iLevel);
+  if (iU == n) return iV == n ? VertexPoint(iFace->GetVertex(3), iLevel) : SideLinePoint(iFace, 2, iV, iLevel);
+  if (iV == n) return iU == 0 ? VertexPoint(iFace->GetVertex(4), iLevel) : SideLinePoint(iFace, 3, n - iU, iLevel);
   if (iU == 0) return SideLinePoint(iFace, 4, n - iV, iLevel);
   const double* table = ConstTable(iFace, iLevel);
   return table ? table + 3 * ((iV - 1) * (n - 1) + (iU - 1)) : nullptr;
@@ -356,10 +431,10 @@ void QorNepMultiRes::TriangleToCorner(int iDaughter, int iU, int iV, int iH, int
 const double* QorNepMultiRes::SonPoint(const QorNepFace* iFace, int iLevel, int iSon, int iA, int iB) {
   if (iLevel < 1) return nullptr;
   const int h = 1 << (iLevel - 1);
-  const int n = iFace->_Edges.Size();
+  const int n = iFace->_NbSides;
   if (iSon < 1 || iSon > n || iA < 0 || iB < 0 || iA > h || iB > h) return nullptr;
   if (iB == 0) {
-    if (iA == 0) return VertexPoint(iFace->_Vertices[iSon], iLevel);
+    if (iA == 0) return VertexPoint(iFace->GetVertex(iSon), iLevel);
     return SideLinePoint(iFace, iSon, iA, iLevel);
   }
   if (iA == 0) return SideLinePoint(iFace, iSon == 1 ? n : iSon - 1, 2 * h - iB, iLevel);
@@ -368,19 +443,11 @@ const double* QorNepMultiRes::SonPoint(const QorNepFace* iFace, int iLevel, int 
 }
 
 const double* QorNepMultiRes::SideRowPoint(const QorNepFace* iFace, int iLevel, int iSide, int iT, int iD) {
-  const int n = iFace->_Edges.Size();
+  const int n = iFace->_NbSides;
   if (n == 4) {
-    const int s = 1 << iLevel;
-    switch (iSide) {
-      case 1:
-        return QuadPoint(iFace, iLevel, iT, iD);
-      case 2:
-        return QuadPoint(iFace, iLevel, s - iD, iT);
-      case 3:
-        return QuadPoint(iFace, iLevel, s - iT, s - iD);
-      default:
-        return QuadPoint(iFace, iLevel, iD, s - iT);
-    }
+    int u = 0, v = 0;
+    QorNepLevelRules::QuadSideRowPosition(iSide, iLevel, iT, iD, u, v);
+    return QuadPoint(iFace, iLevel, u, v);
   }
   const int h = 1 << (iLevel - 1);
   if (iT <= h) return SonPoint(iFace, iLevel, iSide, iT, iD);
@@ -402,23 +469,42 @@ void QorNepMultiRes::Prepare(QorNepMeshImpl* iMesh) {
     return;
   }
   std::vector<std::vector<QorNepCell*>> buckets(QorNepMaxSubdivisionLevel + 2);
+  // Up to the finest level stored from points computed one at a time, a
+  // change is followed through every cell it reaches, held in a table or
+  // not: such a point may rest on points no table holds. Above it, only the
+  // cells whose tables hold the level pass it on.
+  const int nearTop = iMesh->_NearTop;
+  struct Reached {
+    const QorNepCell* _Cell;
+    int _Level;
+    bool operator==(const Reached& iOther) const { return _Cell == iOther._Cell && _Level == iOther._Level; }
+  };
+  struct ReachedHash {
+    std::size_t operator()(const Reached& iKey) const {
+      return std::hash<const void*>()(iKey._Cell) ^ (static_cast<std::size_t>(iKey._Level) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_set<Reached, ReachedHash> passedOn;
   auto invalidate = [&](QorNepCell* iCell, int iLevel) {
-    if (!iCell || !iCell->_Mesh || iLevel > QorNepMaxSubdivisionLevel) return;
+    if (!iCell || QorNepCellAccess::IsDead(iCell) || iLevel > QorNepMaxSubdivisionLevel) return;
     if (ValidLevel(iCell) >= iLevel) {
-      iCell->_Levels->_Valid = iLevel - 1;
+      iCell->_Aux->_Valid = iLevel - 1;
+      buckets[static_cast<std::size_t>(iLevel)].push_back(iCell);
+      if (iLevel <= nearTop) passedOn.insert({iCell, iLevel});
+    } else if (iLevel <= nearTop && passedOn.insert({iCell, iLevel}).second) {
       buckets[static_cast<std::size_t>(iLevel)].push_back(iCell);
     }
   };
   auto aroundFace = [&](QorNepFace* iFace, int iLevel) {
     invalidate(iFace, iLevel);
-    for (int k = 1; k <= iFace->_Edges.Size(); ++k) {
-      invalidate(iFace->_Edges[k], iLevel);
-      invalidate(iFace->_Vertices[k], iLevel);
+    for (int k = 1; k <= iFace->_NbSides; ++k) {
+      invalidate(iFace->GetEdge(k), iLevel);
+      invalidate(iFace->GetVertex(k), iLevel);
     }
   };
   for (const QorNepStaleSeed& seed : iMesh->_StaleSeeds) {
     QorNepCell* cell = seed._Cell;
-    if (!cell->_Mesh) continue;
+    if (QorNepCellAccess::IsDead(cell)) continue;
     if (seed._Level > 0) {
       invalidate(cell, seed._Level);
       continue;
@@ -427,8 +513,8 @@ void QorNepMultiRes::Prepare(QorNepMeshImpl* iMesh) {
     // stencil reaches a face of the vertex.
     QorNepVertex* vertex = static_cast<QorNepVertex*>(cell);
     invalidate(vertex, 1);
-    for (int i = 1; i <= vertex->_Edges.Size(); ++i) {
-      QorNepEdge* edge = vertex->_Edges[i];
+    for (int i = 1; i <= vertex->_NbEdges; ++i) {
+      QorNepEdge* edge = vertex->_EdgeArray[i - 1];
       invalidate(edge, 1);
       for (QorNepFace* face : edge->_Faces)
         if (face) aroundFace(face, 1);
@@ -444,8 +530,8 @@ void QorNepMultiRes::Prepare(QorNepMeshImpl* iMesh) {
         case QorNepCell::VertexType: {
           QorNepVertex* vertex = static_cast<QorNepVertex*>(cell);
           invalidate(vertex, next);
-          for (int i = 1; i <= vertex->_Edges.Size(); ++i) {
-            QorNepEdge* edge = vertex->_Edges[i];
+          for (int i = 1; i <= vertex->_NbEdges; ++i) {
+            QorNepEdge* edge = vertex->_EdgeArray[i - 1];
             invalidate(edge, next);
             for (QorNepFace* face : edge->_Faces) invalidate(face, next);
           }
@@ -460,10 +546,10 @@ void QorNepMultiRes::Prepare(QorNepMeshImpl* iMesh) {
             QorNepFace* face = edge->_Faces[s];
             if (!face) continue;
             invalidate(face, next);
-            const int n = face->_Edges.Size();
+            const int n = face->_NbSides;
             const int side = edge->_Sides[s];
-            invalidate(face->_Edges[side % n + 1], next);
-            invalidate(face->_Edges[side == 1 ? n : side - 1], next);
+            invalidate(face->GetEdge(side % n + 1), next);
+            invalidate(face->GetEdge(side == 1 ? n : side - 1), next);
           }
           break;
         }
@@ -481,17 +567,9 @@ const double* QorNepMultiRes::DiagonalPoint(const QorNepFace* iFace, const QorNe
   const int corner = iFace->GetVertexIndex(iVertex);
   if (!corner) return nullptr;
   if (iFace->GetNbEdges() == 4) {
-    const int n = 1 << iLevel;
-    switch (corner) {
-      case 1:
-        return QuadPoint(iFace, iLevel, 1, 1);
-      case 2:
-        return QuadPoint(iFace, iLevel, n - 1, 1);
-      case 3:
-        return QuadPoint(iFace, iLevel, n - 1, n - 1);
-      default:
-        return QuadPoint(iFace, iLevel, 1, n - 1);
-    }
+    int u = 0, v = 0;
+    QorNepLevelRules::QuadDiagonalPosition(corner, iLevel, u, v);
+    return QuadPoint(iFace, iLevel, u, v);
   }
   return SonPoint(iFace, iLevel, corner, 1, 1);
 }
@@ -506,8 +584,8 @@ const double* QorNepMultiRes::NextPoint(const QorNepEdge* iEdge, const QorNepVer
 
 bool QorNepMultiRes::EnsureFaceGrid(QorNepFace* iFace, int iLevel) {
   if (!EnsureFace(iFace, iLevel)) return false;
-  for (int k = 1; k <= iFace->_Edges.Size(); ++k)
-    if (!EnsureEdge(iFace->_Edges[k], iLevel) || !EnsureVertex(iFace->_Vertices[k], iLevel)) return false;
+  for (int k = 1; k <= iFace->_NbSides; ++k)
+    if (!EnsureEdge(iFace->GetEdge(k), iLevel) || !EnsureVertex(iFace->GetVertex(k), iLevel)) return false;
   return true;
 }
 
@@ -516,10 +594,6 @@ namespace {
 bool ComputeVertexLevel(QorNepVertex* iVertex, int iLevel);
 bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel);
 bool ComputeFaceLevel(QorNepFace* iFace, int iLevel);
-
-bool IsCrease(const QorNepEdge* iEdge) {
-  return iEdge->GetSharpness() >= 100 || (!iEdge->GetFirstFace() && !iEdge->GetSecondFace());
-}
 
 }  // namespace
 
@@ -534,7 +608,7 @@ bool QorNepMultiRes::EnsureVertex(QorNepVertex* iVertex, int iLevel) {
 }
 
 bool QorNepMultiRes::EnsureVertexLevels(QorNepVertex* iVertex, int iLevel) {
-  if (!iVertex || !iVertex->_Mesh) return false;
+  if (!iVertex || QorNepCellAccess::IsDead(iVertex)) return false;
   int valid = ValidLevel(iVertex);
   if (valid >= iLevel) return true;
   if (iLevel > QorNepMaxSubdivisionLevel) return false;
@@ -564,21 +638,21 @@ bool QorNepMultiRes::EnsureEdge(QorNepEdge* iEdge, int iLevel) {
 }
 
 bool QorNepMultiRes::EnsureEdgeLevels(QorNepEdge* iEdge, int iLevel) {
-  if (!iEdge || !iEdge->_Mesh) return false;
+  if (!iEdge || QorNepCellAccess::IsDead(iEdge)) return false;
   const int valid = ValidLevel(iEdge);
   if (valid >= iLevel) return true;
   if (iLevel > QorNepMaxSubdivisionLevel) return false;
-  const bool crease = IsCrease(iEdge);
+  const bool crease = QorNepLevelRules::IsCrease(iEdge);
   for (int level = valid + 1; level <= iLevel; ++level) {
     if (level >= 2) {
       if (!EnsureVertex(iEdge->_Start, level - 1) || !EnsureVertex(iEdge->_End, level - 1)) return false;
       if (!crease) {
         for (int s = 0; s < 2; ++s) {
           QorNepFace* face = iEdge->_Faces[s];
-          const int n = face->_Edges.Size();
+          const int n = face->_NbSides;
           const int side = iEdge->_Sides[s];
-          if (!EnsureFace(face, level - 1) || !EnsureEdge(face->_Edges[side % n + 1], level - 1) ||
-              !EnsureEdge(face->_Edges[side == 1 ? n : side - 1], level - 1))
+          if (!EnsureFace(face, level - 1) || !EnsureEdge(face->GetEdge(side % n + 1), level - 1) ||
+              !EnsureEdge(face->GetEdge(side == 1 ? n : side - 1), level - 1))
             return false;
         }
       }
@@ -587,6 +661,64 @@ bool QorNepMultiRes::EnsureEdgeLevels(QorNepEdge* iEdge, int iLevel) {
     SetValid(iEdge, level);
   }
   return true;
+}
+
+bool QorNepMultiRes::EnsureVertexNear(QorNepVertex* iVertex, int iLevel) {
+  try {
+    if (!iVertex || QorNepCellAccess::IsDead(iVertex)) return false;
+    const int valid = ValidLevel(iVertex);
+    if (valid >= iLevel) return true;
+    if (iLevel > QorNepMaxSubdivisionLevel) return false;
+    QorNepLocalPoints near;
+    for (int level = valid + 1; level <= iLevel; ++level) {
+      const double* point = near.VertexPoint(iVertex, level);
+      double* out = point ? Table(iVertex, level, true) : nullptr;
+      if (!out) return false;
+      QorNepLevelRules::Set3(out, point);
+      SetValid(iVertex, level);
+    }
+    QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iVertex);
+    mesh->_NearTop = std::max(mesh->_NearTop, iLevel);
+    return true;
+  } catch (...) {
+    // Memory ran out: the levels stored so far stay.
+    return false;
+  }
+}
+
+bool QorNepMultiRes::EnsureEdgeNear(QorNepEdge* iEdge, int iLevel) {
+  try {
+    if (!iEdge || QorNepCellAccess::IsDead(iEdge)) return false;
+    int valid = ValidLevel(iEdge);
+    if (valid >= iLevel) return true;
+    if (iLevel > QorNepMaxSubdivisionLevel) return false;
+    // The coarse levels through the tables of the faces around: at those
+    // levels a face's table is small (one block for levels 1 to 3) and the
+    // faces around are mostly asked for soon after, so it is the cheaper way.
+    if (valid < kLowLevels + 1) {
+      if (!EnsureEdge(iEdge, std::min(iLevel, kLowLevels + 1))) return false;
+      valid = ValidLevel(iEdge);
+      if (valid >= iLevel) return true;
+    }
+    QorNepLocalPoints near;
+    for (int level = valid + 1; level <= iLevel; ++level) {
+      double* out = Table(iEdge, level, true);
+      if (!out) return false;
+      const int last = 1 << level;
+      for (int i = 1; i < last; ++i) {
+        const double* point = near.EdgePoint(iEdge, i, level);
+        if (!point) return false;
+        QorNepLevelRules::Set3(out + 3 * (i - 1), point);
+      }
+      SetValid(iEdge, level);
+    }
+    QorNepMeshImpl* mesh = QorNepCellAccess::MeshOf(iEdge);
+    mesh->_NearTop = std::max(mesh->_NearTop, iLevel);
+    return true;
+  } catch (...) {
+    // Memory ran out: the levels stored so far stay.
+    return false;
+  }
 }
 
 bool QorNepMultiRes::EnsureFace(QorNepFace* iFace, int iLevel) {
@@ -600,14 +732,14 @@ bool QorNepMultiRes::EnsureFace(QorNepFace* iFace, int iLevel) {
 }
 
 bool QorNepMultiRes::EnsureFaceLevels(QorNepFace* iFace, int iLevel) {
-  if (!iFace || !iFace->_Mesh) return false;
+  if (!iFace || QorNepCellAccess::IsDead(iFace)) return false;
   const int valid = ValidLevel(iFace);
   if (valid >= iLevel) return true;
   if (iLevel > QorNepMaxSubdivisionLevel) return false;
   for (int level = valid + 1; level <= iLevel; ++level) {
     if (level >= 2) {
-      for (int k = 1; k <= iFace->_Edges.Size(); ++k)
-        if (!EnsureEdge(iFace->_Edges[k], level - 1) || !EnsureVertex(iFace->_Vertices[k], level - 1))
+      for (int k = 1; k <= iFace->_NbSides; ++k)
+        if (!EnsureEdge(iFace->GetEdge(k), level - 1) || !EnsureVertex(iFace->GetVertex(k), level - 1))
           return false;
     }
     if (!ComputeFaceLevel(iFace, level)) return false;
@@ -621,173 +753,83 @@ bool QorNepMultiRes::EnsureFaceLevels(QorNepFace* iFace, int iLevel) {
 
 namespace {
 
-// The control point standing diagonal to V in face k of its ring (level 0):
-// the opposite corner of a quad, the middle of the far side of a triangle,
-// and for a face of five or more sides the point that makes the quad rule
-// give the Catmull-Clark face point (4 centroid - V - E_a - E_b).
-void ControlDiagonal(const QorNepFace* iFace, const QorNepVertex* iVertex, const double* iEa, const double* iEb,
-                     double* oPoint) {
-  const int n = iFace->GetNbEdges();
-  const int p = iFace->GetVertexIndex(iVertex);
-  if (n == 4) {
-    Set3(oPoint, iFace->GetVertex((p + 1) % 4 + 1)->GetCoordinates());
-    return;
+using namespace QorNepLevelRules;
+
+// The coarser points the rules read, straight from the level tables.
+struct TableAccess {
+  const double* VertexPoint(const QorNepVertex* iVertex, int iLevel) { return QorNepMultiRes::VertexPoint(iVertex, iLevel); }
+  const double* NextPoint(const QorNepEdge* iEdge, const QorNepVertex* iVertex, int iLevel) {
+    return QorNepMultiRes::NextPoint(iEdge, iVertex, iLevel);
   }
-  if (n == 3) {
-    for (int c = 0; c < 3; ++c) oPoint[c] = 0.5 * (iEa[c] + iEb[c]);
-    return;
+  const double* DiagonalPoint(const QorNepFace* iFace, const QorNepVertex* iVertex, int iLevel) {
+    return QorNepMultiRes::DiagonalPoint(iFace, iVertex, iLevel);
   }
-  double centroid[3] = {0.0, 0.0, 0.0};
-  for (int k = 1; k <= n; ++k) Axpy(centroid, 1.0 / n, iFace->GetVertex(k)->GetCoordinates());
-  const double* v = iVertex->GetCoordinates();
-  for (int c = 0; c < 3; ++c) oPoint[c] = 4.0 * centroid[c] - v[c] - iEa[c] - iEb[c];
-}
+};
 
 bool ComputeVertexLevel(QorNepVertex* iVertex, int iLevel) {
   double* out = QorNepMultiRes::Table(iVertex, iLevel, true);
-  const double* previous = QorNepMultiRes::VertexPoint(iVertex, iLevel - 1);
-  if (!out || !previous) return false;
+  if (!out) return false;
+  TableAccess access;
   double position[3];
-  Set3(position, previous);
-
-  QorNepVertexRing* ring = QorNepMultiRes::Ring(iVertex);
-  const int nbEdges = ring->_NbSurfaceEdges;
-  const double w = QorNepMultiRes::WeightOf(iVertex);
-  const int coarse = iLevel - 1;
-  if (ring->_Manifold && ring->_Faces.Size() > 0) {
-    if (!ring->_Border && nbEdges >= 3) {
-      // Interior vertex.
-      const double n = nbEdges;
-      double a = 1.0 - 1.75 / n, b = 1.5 / (n * n), c = 0.25 / (n * n);
-      int sharpCount = 0;
-      double product = 1.0;
-      for (int k = 1; k <= nbEdges; ++k) {
-        const QorNepEdge* edge = ring->_Ordered[k];
-        if (edge->GetSharpness() > 0) {
-          ++sharpCount;
-          product *= QorNepMultiRes::SharpnessFraction(edge);
-        }
-      }
-      double crease = 0.0;
-      if (sharpCount == 2) {
-        const double t = std::sqrt(product);
-        a = (1.0 - t) * a + 0.75 * t;
-        b *= 1.0 - t;
-        c *= 1.0 - t;
-        crease = (1.0 - w) * t / 8.0;
-      }
-      if (w > 0.0) {
-        a = (1.0 - w) * a + w;
-        b *= 1.0 - w;
-        c *= 1.0 - w;
-      }
-      double result[3] = {a * position[0], a * position[1], a * position[2]};
-      for (int k = 1; k <= nbEdges; ++k) {
-        const QorNepEdge* edge = ring->_Ordered[k];
-        const double* e = QorNepMultiRes::NextPoint(edge, iVertex, coarse);
-        if (!e) return false;
-        Axpy(result, b + (edge->GetSharpness() > 0 ? crease : 0.0), e);
-        // Face k lies between ordered edges k and k+1.
-        const QorNepFace* face = ring->_Faces[k];
-        if (coarse == 0) {
-          const double* next = QorNepMultiRes::NextPoint(ring->_Ordered[k % nbEdges + 1], iVertex, 0);
-          double d[3];
-          ControlDiagonal(face, iVertex, e, next, d);
-          Axpy(result, c, d);
-        } else {
-          const double* d = QorNepMultiRes::DiagonalPoint(face, iVertex, coarse);
-          if (!d) return false;
-          Axpy(result, c, d);
-        }
-      }
-      Set3(position, result);
-    } else if (ring->_Border) {
-      // Border vertex: the two fully sharp edges carry it along a curve.
-      int sharp = 0, semi = 0;
-      double product = 1.0;
-      const QorNepEdge* creases[2] = {nullptr, nullptr};
-      for (int k = 1; k <= nbEdges; ++k) {
-        const QorNepEdge* edge = ring->_Ordered[k];
-        const short sharpness = edge->GetSharpness();
-        if (sharpness > 900) {
-          if (sharp < 2) creases[sharp] = edge;
-          ++sharp;
-        } else if (sharpness > 0) {
-          ++semi;
-          product *= QorNepMultiRes::SharpnessFraction(edge);
-        }
-      }
-      if (sharp == 2 && nbEdges > 2) {
-        double tau = semi == 0 ? 0.0 : std::min(product, 1.0);
-        double b = (1.0 - w) * (1.0 - tau) / 8.0;
-        double a = ((1.0 - w) * 0.75 + w) * (1.0 - tau) + tau;
-        if (w > 0.0) {
-          b *= 1.0 - w;
-          a = (1.0 - w) * a + w;
-        }
-        double result[3] = {a * position[0], a * position[1], a * position[2]};
-        for (const QorNepEdge* edge : creases) {
-          const double* e = QorNepMultiRes::NextPoint(edge, iVertex, coarse);
-          if (!e) return false;
-          Axpy(result, b, e);
-        }
-        Set3(position, result);
-      }
-    }
-  }
+  if (!Vertex(iVertex, iLevel, access, position)) return false;
   Set3(out, position);
   QorNepMultiRes::AddDetailsOfLevel(iVertex, iLevel, out);
   return true;
 }
 
-// Estimate of the face beside the edge that enters its level-1 point: the
-// centroid, except for a triangle, which counts its far corner twice.
-void EdgeFaceEstimate(const QorNepFace* iFace, const QorNepEdge* iEdge, double* oPoint) {
-  const int n = iFace->GetNbEdges();
-  oPoint[0] = oPoint[1] = oPoint[2] = 0.0;
-  if (n == 3) {
-    const double* a = iEdge->GetStartVertex()->GetCoordinates();
-    const double* b = iEdge->GetEndVertex()->GetCoordinates();
-    for (int k = 1; k <= 3; ++k) {
-      const QorNepVertex* corner = iFace->GetVertex(k);
-      if (corner != iEdge->GetStartVertex() && corner != iEdge->GetEndVertex()) {
-        const double* x = corner->GetCoordinates();
-        for (int c = 0; c < 3; ++c) oPoint[c] = 0.25 * (a[c] + b[c]) + 0.5 * x[c];
-        return;
-      }
-    }
+// The points t = 0..m of the row one step inside side iSide of a face at
+// iLevel (m = 2^iLevel), in the face's direction along the side, or
+// backwards with iBackwards: those QorNepMultiRes::SideRowPoint gives, read
+// from the tables a row at a time. False when a point is missing.
+bool GatherFirstRow(const QorNepFace* iFace, int iLevel, int iSide, bool iBackwards, double* oRow) {
+  const int m = 1 << iLevel;
+  auto put = [&](int iT, const double* iPoint) {
+    if (!iPoint) return false;
+    Set3(oRow + 3 * (iBackwards ? m - iT : iT), iPoint);
+    return true;
+  };
+  const double* table = iFace->GetNbEdges() == 4 && iLevel >= 1 ? QorNepMultiRes::ConstTable(iFace, iLevel) : nullptr;
+  if (!table || m < 2) {
+    for (int t = 0; t <= m; ++t)
+      if (!put(t, QorNepMultiRes::SideRowPoint(iFace, iLevel, iSide, t, 1))) return false;
+    return true;
   }
-  for (int k = 1; k <= n; ++k) Axpy(oPoint, 1.0 / n, iFace->GetVertex(k)->GetCoordinates());
+  // The row's two ends lie on the sides before and after; between them the
+  // face's own table, (u, v) at (v-1)(m-1) + (u-1), walked with a stride.
+  if (!put(0, QorNepMultiRes::SideRowPoint(iFace, iLevel, iSide, 0, 1)) ||
+      !put(m, QorNepMultiRes::SideRowPoint(iFace, iLevel, iSide, m, 1)))
+    return false;
+  const int w = m - 1;
+  int first = 0, stride = 1;
+  switch (iSide) {
+    case 1:  // (t, 1)
+      first = 0, stride = 1;
+      break;
+    case 2:  // (m - 1, t)
+      first = w - 1, stride = w;
+      break;
+    case 3:  // (m - t, m - 1)
+      first = (w - 1) * w + (w - 1), stride = -1;
+      break;
+    default:  // (1, m - t)
+      first = (w - 1) * w, stride = -w;
+      break;
+  }
+  for (int t = 1; t < m; ++t) put(t, table + 3 * (first + (t - 1) * stride));
+  return true;
 }
 
 bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel) {
   double* out = QorNepMultiRes::Table(iEdge, iLevel, true);
   if (!out) return false;
-  const bool crease = IsCrease(iEdge);
-  const double wa = QorNepMultiRes::WeightOf(iEdge->GetStartVertex());
-  const double wb = QorNepMultiRes::WeightOf(iEdge->GetEndVertex());
   if (iLevel == 1) {
-    const double* a = iEdge->GetStartVertex()->GetCoordinates();
-    const double* b = iEdge->GetEndVertex()->GetCoordinates();
-    if (crease) {
-      for (int c = 0; c < 3; ++c) out[c] = 0.5 * (a[c] + b[c]);
-    } else {
-      const double s = QorNepMultiRes::SharpnessFraction(iEdge);
-      double f1[3], f2[3];
-      EdgeFaceEstimate(iEdge->GetFirstFace(), iEdge, f1);
-      EdgeFaceEstimate(iEdge->GetSecondFace(), iEdge, f2);
-      const double w = 0.5 * (wa + wb);
-      for (int c = 0; c < 3; ++c) {
-        const double ends = a[c] + b[c];
-        double point = (1.0 - s) * (0.25 * ends + 0.25 * (f1[c] + f2[c])) + 0.5 * s * ends;
-        if (w != 0.0) point = (1.0 - w) * point + 0.5 * w * ends;
-        out[c] = point;
-      }
-    }
+    EdgeLevelOne(iEdge, out);
     QorNepMultiRes::AddDetailsOfLevel(iEdge, iLevel, out);
     return true;
   }
-
+  const bool crease = IsCrease(iEdge);
+  const double wa = QorNepMultiRes::WeightOf(iEdge->GetStartVertex());
+  const double wb = QorNepMultiRes::WeightOf(iEdge->GetEndVertex());
   const int coarse = iLevel - 1;
   const int m = 1 << coarse;  // intervals of the coarse row
   std::vector<double>& rows = Scratch(0);
@@ -795,17 +837,18 @@ bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel) {
   double* p = rows.data();
   double* s1 = p + 3 * (m + 1);
   double* s2 = s1 + 3 * (m + 1);
-  for (int i = 0; i <= m; ++i) {
-    const double* point = QorNepMultiRes::EdgePoint(iEdge, i, coarse);
-    if (!point) return false;
-    Set3(p + 3 * i, point);
+  {
+    const double* start = QorNepMultiRes::VertexPoint(iEdge->GetStartVertex(), coarse);
+    const double* end = QorNepMultiRes::VertexPoint(iEdge->GetEndVertex(), coarse);
+    const double* inner = m > 1 ? QorNepMultiRes::ConstTable(iEdge, coarse) : nullptr;
+    if (!start || !end || (m > 1 && !inner)) return false;
+    Set3(p, start);
+    for (int i = 1; i < m; ++i) Set3(p + 3 * i, inner + 3 * (i - 1));
+    Set3(p + 3 * m, end);
   }
   if (crease) {
-    for (int i = 0; i < m; ++i)
-      for (int c = 0; c < 3; ++c) out[3 * (2 * i) + c] = 0.5 * (p[3 * i + c] + p[3 * (i + 1) + c]);
-    for (int i = 1; i < m; ++i)
-      for (int c = 0; c < 3; ++c)
-        out[3 * (2 * i - 1) + c] = 0.125 * (p[3 * (i - 1) + c] + p[3 * (i + 1) + c]) + 0.75 * p[3 * i + c];
+    for (int i = 0; i < m; ++i) CreaseNew(p + 3 * i, p + 3 * (i + 1), out + 3 * (2 * i));
+    for (int i = 1; i < m; ++i) CreaseMoved(p + 3 * (i - 1), p + 3 * i, p + 3 * (i + 1), out + 3 * (2 * i - 1));
     QorNepMultiRes::AddDetailsOfLevel(iEdge, iLevel, out);
     return true;
   }
@@ -815,36 +858,19 @@ bool ComputeEdgeLevel(QorNepEdge* iEdge, int iLevel) {
     const QorNepFace* face = s == 0 ? iEdge->GetFirstFace() : iEdge->GetSecondFace();
     const int side = iEdge->GetIndexInFace(face);
     const bool along = face->GetVertex(side) == iEdge->GetStartVertex();
-    for (int i = 0; i <= m; ++i) {
-      const double* point = QorNepMultiRes::SideRowPoint(face, coarse, side, along ? i : m - i, 1);
-      if (!point) return false;
-      Set3(strips[s] + 3 * i, point);
-    }
+    if (!GatherFirstRow(face, coarse, side, !along, strips[s])) return false;
   }
   const double sh = QorNepMultiRes::SharpnessFraction(iEdge);
   const double fine = static_cast<double>(1 << iLevel);
-  for (int i = 0; i < m; ++i) {
-    // New point 2i+1, between coarse points i and i+1.
-    const double w = wa + (2 * i + 1) * (wb - wa) / fine;
-    for (int c = 0; c < 3; ++c) {
-      const double ends = p[3 * i + c] + p[3 * (i + 1) + c];
-      const double wings = s1[3 * i + c] + s1[3 * (i + 1) + c] + s2[3 * i + c] + s2[3 * (i + 1) + c];
-      out[3 * (2 * i) + c] = (1.0 - w) * ((sh + 3.0) / 8.0 * ends + (1.0 - sh) / 16.0 * wings) + 0.5 * w * ends;
-    }
-  }
-  for (int i = 1; i < m; ++i) {
-    // Coarse point i moved, now point 2i.
-    const double w = wa + (2 * i) * (wb - wa) / fine;
-    for (int c = 0; c < 3; ++c) {
-      const double centre = p[3 * i + c];
-      const double line = p[3 * (i - 1) + c] + p[3 * (i + 1) + c];
-      const double across = s1[3 * i + c] + s2[3 * i + c];
-      const double corners = s1[3 * (i - 1) + c] + s1[3 * (i + 1) + c] + s2[3 * (i - 1) + c] + s2[3 * (i + 1) + c];
-      const double smooth = 9.0 / 16.0 * centre + 3.0 / 32.0 * (across + line) + 1.0 / 64.0 * corners;
-      const double sharp = 0.75 * centre + 0.125 * line;
-      out[3 * (2 * i - 1) + c] = (1.0 - w) * ((1.0 - sh) * smooth + sh * sharp) + w * centre;
-    }
-  }
+  // New point 2i+1, between coarse points i and i+1.
+  for (int i = 0; i < m; ++i)
+    SmoothNew(p + 3 * i, p + 3 * (i + 1), s1 + 3 * i, s1 + 3 * (i + 1), s2 + 3 * i, s2 + 3 * (i + 1), sh,
+              EdgeWeight(wa, wb, 2 * i + 1, fine), out + 3 * (2 * i));
+  // Coarse point i moved, now point 2i.
+  for (int i = 1; i < m; ++i)
+    SmoothMoved(p + 3 * (i - 1), p + 3 * i, p + 3 * (i + 1), s1 + 3 * (i - 1), s1 + 3 * i, s1 + 3 * (i + 1),
+                s2 + 3 * (i - 1), s2 + 3 * i, s2 + 3 * (i + 1), sh, EdgeWeight(wa, wb, 2 * i, fine),
+                out + 3 * (2 * i - 1));
   QorNepMultiRes::AddDetailsOfLevel(iEdge, iLevel, out);
   return true;
 }
@@ -859,52 +885,69 @@ void RefineQuadGrid(const double* iGrid, int iM, double* oOut) {
   auto O = [&](int iU, int iV) { return oOut + 3 * ((iV - 1) * side + (iU - 1)); };
   // Face points, then edge points, then moved old points.
   for (int v = 1; v < 2 * iM; v += 2)
-    for (int u = 1; u < 2 * iM; u += 2) {
-      const double *a = G(u / 2, v / 2), *b = G(u / 2 + 1, v / 2), *c = G(u / 2, v / 2 + 1), *d = G(u / 2 + 1, v / 2 + 1);
-      double* o = O(u, v);
-      for (int k = 0; k < 3; ++k) o[k] = 0.25 * (a[k] + b[k] + c[k] + d[k]);
-    }
+    for (int u = 1; u < 2 * iM; u += 2)
+      QuadFacePoint(G(u / 2, v / 2), G(u / 2 + 1, v / 2), G(u / 2, v / 2 + 1), G(u / 2 + 1, v / 2 + 1), O(u, v));
   for (int v = 1; v < 2 * iM; ++v)
     for (int u = 1 + (v & 1); u < 2 * iM; u += 2) {
       // Exactly one of u, v is odd.
-      double* o = O(u, v);
-      if (u & 1) {
-        const int a = u / 2, b = v / 2;
-        for (int k = 0; k < 3; ++k)
-          o[k] = 0.375 * (G(a, b)[k] + G(a + 1, b)[k]) +
-                 0.0625 * (G(a, b - 1)[k] + G(a + 1, b - 1)[k] + G(a, b + 1)[k] + G(a + 1, b + 1)[k]);
-      } else {
-        const int a = u / 2, b = v / 2;
-        for (int k = 0; k < 3; ++k)
-          o[k] = 0.375 * (G(a, b)[k] + G(a, b + 1)[k]) +
-                 0.0625 * (G(a - 1, b)[k] + G(a - 1, b + 1)[k] + G(a + 1, b)[k] + G(a + 1, b + 1)[k]);
-      }
+      const int a = u / 2, b = v / 2;
+      if (u & 1)
+        QuadEdgePoint(G(a, b), G(a + 1, b), G(a, b - 1), G(a + 1, b - 1), G(a, b + 1), G(a + 1, b + 1), O(u, v));
+      else
+        QuadEdgePoint(G(a, b), G(a, b + 1), G(a - 1, b), G(a - 1, b + 1), G(a + 1, b), G(a + 1, b + 1), O(u, v));
     }
   for (int v = 2; v < 2 * iM; v += 2)
-    for (int u = 2; u < 2 * iM; u += 2) {
-      const double* old = G(u / 2, v / 2);
-      double* o = O(u, v);
-      for (int k = 0; k < 3; ++k)
-        o[k] = 0.25 * old[k] + 0.25 * (O(u - 1, v)[k] + O(u + 1, v)[k] + O(u, v - 1)[k] + O(u, v + 1)[k]) -
-               0.0625 * (O(u - 1, v - 1)[k] + O(u + 1, v - 1)[k] + O(u - 1, v + 1)[k] + O(u + 1, v + 1)[k]);
-    }
+    for (int u = 2; u < 2 * iM; u += 2)
+      QuadMovedPoint(G(u / 2, v / 2), O(u - 1, v), O(u + 1, v), O(u, v - 1), O(u, v + 1), O(u - 1, v - 1),
+                     O(u + 1, v - 1), O(u - 1, v + 1), O(u + 1, v + 1), O(u, v));
 }
 
 bool ComputeQuadLevel(QorNepFace* iFace, int iLevel, double* oOut) {
   if (iLevel == 1) {
-    oOut[0] = oOut[1] = oOut[2] = 0.0;
-    for (int k = 1; k <= 4; ++k) Axpy(oOut, 0.25, iFace->GetVertex(k)->GetCoordinates());
+    FaceLevelOne(iFace, oOut);
     return true;
   }
-  const int m = 1 << (iLevel - 1);
+  const int coarse = iLevel - 1;
+  const int m = 1 << coarse;
   std::vector<double>& grid = Scratch(1);
   grid.resize(3 * static_cast<std::size_t>((m + 1) * (m + 1)));
-  for (int v = 0; v <= m; ++v)
-    for (int u = 0; u <= m; ++u) {
-      const double* point = QorNepMultiRes::QuadPoint(iFace, iLevel - 1, u, v);
-      if (!point) return false;
-      Set3(grid.data() + 3 * (v * (m + 1) + u), point);
+  // The points QorNepMultiRes::QuadPoint gives, read a table at a time: the
+  // corners, the sides from the edges' tables in the face's direction, the
+  // inner rows from the face's own.
+  auto at = [&](int iU, int iV) { return grid.data() + 3 * (iV * (m + 1) + iU); };
+  static const int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 1; k <= 4; ++k) {
+    const QorNepVertex* corner = iFace->GetVertex(k);
+    const double* point = QorNepMultiRes::VertexPoint(corner, coarse);
+    if (!point) return false;
+    Set3(at(kCorners[k - 1][0] * m, kCorners[k - 1][1] * m), point);
+    const QorNepEdge* edge = iFace->GetEdge(k);
+    const double* side = m > 1 ? QorNepMultiRes::ConstTable(edge, coarse) : nullptr;
+    if (m > 1 && !side) return false;
+    const bool backwards = corner != edge->GetStartVertex();
+    for (int t = 1; t < m; ++t) {
+      const double* q = side + 3 * ((backwards ? m - t : t) - 1);
+      switch (k) {
+        case 1:
+          Set3(at(t, 0), q);
+          break;
+        case 2:
+          Set3(at(m, t), q);
+          break;
+        case 3:
+          Set3(at(m - t, m), q);
+          break;
+        default:
+          Set3(at(0, m - t), q);
+          break;
+      }
     }
+  }
+  if (m > 1) {
+    const double* inner = QorNepMultiRes::ConstTable(iFace, coarse);
+    if (!inner) return false;
+    for (int v = 1; v < m; ++v) std::memcpy(at(1, v), inner + 3 * (v - 1) * (m - 1), sizeof(double) * 3 * (m - 1));
+  }
   RefineQuadGrid(grid.data(), m, oOut);
   return true;
 }
@@ -915,8 +958,7 @@ bool ComputeQuadLevel(QorNepFace* iFace, int iLevel, double* oOut) {
 bool ComputeSonLevel(QorNepFace* iFace, int iLevel, double* oOut) {
   const int n = iFace->GetNbEdges();
   if (iLevel == 1) {
-    oOut[0] = oOut[1] = oOut[2] = 0.0;
-    for (int k = 1; k <= n; ++k) Axpy(oOut, 1.0 / n, iFace->GetVertex(k)->GetCoordinates());
+    FaceLevelOne(iFace, oOut);
     return true;
   }
   const int hc = 1 << (iLevel - 2);  // son side at the coarse level
@@ -945,42 +987,30 @@ bool ComputeSonLevel(QorNepFace* iFace, int iLevel, double* oOut) {
   auto fine = [&](int iSon, int iA, int iB) { return oOut + 3 * QorNepMultiRes::SonSlot(n, h, iSon, iA, iB); };
   // Spoke k: son k's line a = H, b from 0 (middle of side k) to H (centre);
   // son k+1 lies beyond it, son k (H + 1, b) being son k+1 (b, H - 1).
-  std::vector<double>& spokes = Scratch(3);
-  spokes.resize(3 * static_cast<std::size_t>(n * (h + 1)));
   for (int son = 1; son <= n; ++son) {
     const int next = son % n + 1;
     // New points at odd b: edge points of the coarse spoke.
     for (int b = 1; b < h; b += 2) {
       const int lo = b / 2, hi = b / 2 + 1;
-      double* o = fine(son, h, b);
-      for (int c = 0; c < 3; ++c)
-        o[c] = 0.375 * (S(son, hc, lo)[c] + S(son, hc, hi)[c]) +
-               0.0625 * (S(son, hc - 1, lo)[c] + S(son, hc - 1, hi)[c] + S(next, lo, hc - 1)[c] + S(next, hi, hc - 1)[c]);
+      QuadEdgePoint(S(son, hc, lo), S(son, hc, hi), S(son, hc - 1, lo), S(son, hc - 1, hi), S(next, lo, hc - 1),
+                    S(next, hi, hc - 1), fine(son, h, b));
     }
   }
   for (int son = 1; son <= n; ++son) {
     const int next = son % n + 1;
     // Old spoke points at even b, valence 4.
-    for (int b = 2; b < h; b += 2) {
-      const double* old = S(son, hc, b / 2);
-      double* o = fine(son, h, b);
-      for (int c = 0; c < 3; ++c)
-        o[c] = 0.25 * old[c] +
-               0.25 * (fine(son, h, b - 1)[c] + fine(son, h, b + 1)[c] + fine(son, h - 1, b)[c] + fine(next, b, h - 1)[c]) -
-               0.0625 * (fine(son, h - 1, b - 1)[c] + fine(son, h - 1, b + 1)[c] + fine(next, b - 1, h - 1)[c] +
-                         fine(next, b + 1, h - 1)[c]);
-    }
+    for (int b = 2; b < h; b += 2)
+      QuadMovedPoint(S(son, hc, b / 2), fine(son, h, b - 1), fine(son, h, b + 1), fine(son, h - 1, b),
+                     fine(next, b, h - 1), fine(son, h - 1, b - 1), fine(son, h - 1, b + 1), fine(next, b - 1, h - 1),
+                     fine(next, b + 1, h - 1), fine(son, h, b));
   }
-  // The centre, of valence n: ((n - 3) C + (4 sum E - sum F) / n) / n.
-  {
-    const double* old = S(1, hc, hc);
-    double sumE[3] = {0.0, 0.0, 0.0}, sumF[3] = {0.0, 0.0, 0.0};
-    for (int son = 1; son <= n; ++son) {
-      Axpy(sumE, 1.0, fine(son, h, h - 1));
-      Axpy(sumF, 1.0, fine(son, h - 1, h - 1));
-    }
-    for (int c = 0; c < 3; ++c) oOut[c] = ((n - 3) * old[c] + (4.0 * sumE[c] - sumF[c]) / n) / n;
+  // The centre, of valence n.
+  double sumE[3] = {0.0, 0.0, 0.0}, sumF[3] = {0.0, 0.0, 0.0};
+  for (int son = 1; son <= n; ++son) {
+    Axpy(sumE, 1.0, fine(son, h, h - 1));
+    Axpy(sumF, 1.0, fine(son, h - 1, h - 1));
   }
+  CentrePoint(n, S(1, hc, hc), sumE, sumF, oOut);
   return true;
 }
 

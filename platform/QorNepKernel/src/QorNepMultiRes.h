@@ -18,16 +18,6 @@ struct QorNepVertexRing {
   QorListPtrQorNepFace _Faces;
 };
 
-// Level points of one cell. Levels 1 to 3 share one block; finer levels get
-// a block each. Tables are kept between recomputations, so a pointer handed
-// out stays valid until the cell dies or the mesh is destroyed.
-struct QorNepCellLevels {
-  unsigned int _Generation = 0;
-  int _Valid = 0;
-  std::unique_ptr<double[]> _Low;
-  std::vector<std::unique_ptr<double[]>> _High;  // index = level - 4
-};
-
 // Details of one cell at one level: nodes in the order first set, found by
 // their slot in the level table.
 struct QorNepLevelDetailStore : public QorNepLevelDetails {
@@ -55,7 +45,15 @@ struct QorNepMultiRes {
   static const double* ConstTable(const QorNepCell* iCell, int iLevel);
   static int ValidLevel(const QorNepCell* iCell);
   static void SetValid(QorNepCell* iCell, int iLevel);
-  static void Forget(QorNepCell* iCell);  // frees tables of a dying cell
+  // Frees the level tables and details of a dying cell.
+  static void Forget(QorNepCell* iCell);
+  // Frees the cell's tables of the levels above iLevel; the levels up to it
+  // stay as they were.
+  static void FreeTablesAbove(QorNepCell* iCell, int iLevel);
+  // The highest level whose table the cell holds, valid or not.
+  static int AllocatedLevel(const QorNepCell* iCell);
+  // Bytes of level tables a cell of that kind and size holds at that level.
+  static std::size_t TableBytes(const QorNepCell* iCell, int iLevel);
 
   // Applies the pending stale seeds of the mesh.
   static void Prepare(QorNepMeshImpl* iMesh);
@@ -65,6 +63,11 @@ struct QorNepMultiRes {
   static bool EnsureFace(QorNepFace* iFace, int iLevel);
   // The face with its edges and vertices (its full grid).
   static bool EnsureFaceGrid(QorNepFace* iFace, int iLevel);
+  // The points of one vertex or one edge up to a level, computed from the
+  // cells around it (see QorNepLocalPoints) rather than from the tables of
+  // the faces around: a request about that cell alone.
+  static bool EnsureVertexNear(QorNepVertex* iVertex, int iLevel);
+  static bool EnsureEdgeNear(QorNepEdge* iEdge, int iLevel);
 
   // Point lookups; the cells concerned must be ensured at that level.
   static const double* VertexPoint(const QorNepVertex* iVertex, int iLevel);
@@ -94,11 +97,18 @@ struct QorNepMultiRes {
   static int SonSlot(int iNbSides, int iH, int iSon, int iA, int iB);
   static void SlotToSon(int iNbSides, int iH, int iSlot, int& oSon, int& oA, int& oB);
 
+  // Edge i (0-based, attachment order) of a vertex.
+  static QorNepEdge* EdgeOfVertex(const QorNepVertex* iVertex, int i) { return iVertex->_EdgeArray[i]; }
+
   // Weight and sharpness as they enter the rules (clamped to [0, 1]).
   static double WeightOf(const QorNepVertex* iVertex);
   static double SharpnessFraction(const QorNepEdge* iEdge);
 
   // Details.
+  static QorNepCellDetails* DetailsOf(const QorNepCell* iCell) {
+    const QorNepCellExtras* extras = QorNepCellAccess::ExtrasIfAny(iCell);
+    return extras ? extras->_Details : nullptr;
+  }
   static QorNepLevelDetailStore* DetailLevel(const QorNepCell* iCell, int iLevel);
   static QorNepLevelDetailStore* DetailLevelForWrite(QorNepCell* iCell, int iLevel);
   static int FinestDetailLevel(const QorNepCell* iCell);
@@ -116,6 +126,9 @@ struct QorNepMultiRes {
   static void RemapDetails(QorNepCell* iCell, Map&& iMap);
   static void LocalFrameOf(const QorNepCell* iCell, QorNepLocalFrame& oFrame);
   static void AddDetailsOfLevel(QorNepCell* iCell, int iLevel, double* ioTable);
+  // The same for the one point of the table at iSlot (an edge's detail
+  // slot: its point index, from 1).
+  static void AddDetailAt(const QorNepCell* iCell, int iLevel, int iSlot, double* ioPoint);
 
   // Turning order around a vertex.
   static QorNepVertexRing* Ring(const QorNepVertex* iVertex);
@@ -129,9 +142,10 @@ struct QorNepMultiRes {
 
 template <class Map>
 void QorNepMultiRes::RemapDetails(QorNepCell* iCell, Map&& iMap) {
-  if (!iCell->_Details) return;
-  for (std::size_t level = 1; level < iCell->_Details->_Levels.size(); ++level) {
-    QorNepLevelDetailStore* store = iCell->_Details->_Levels[level].get();
+  QorNepCellDetails* details = DetailsOf(iCell);
+  if (!details) return;
+  for (std::size_t level = 1; level < details->_Levels.size(); ++level) {
+    QorNepLevelDetailStore* store = details->_Levels[level].get();
     if (!store) continue;
     std::unordered_map<int, QorNepDetailNode*> remapped;
     for (auto& entry : store->_BySlot) {
