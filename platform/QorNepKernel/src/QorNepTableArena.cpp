@@ -57,7 +57,7 @@ void Unmap(void* iBlock, std::size_t iBytes, std::size_t iAlign) {
 #endif
 }
 
-std::size_t RoundToPages(std::size_t iBytes) { return (iBytes + kPage - 1) / kPage * kPage; }
+[[maybe_unused]] std::size_t RoundToPages(std::size_t iBytes) { return (iBytes + kPage - 1) / kPage * kPage; }
 
 }  // namespace
 
