@@ -1,5 +1,7 @@
 #include "QorTavEdgeEvaluator.h"
 
+#include "QorMathPoint.h"
+
 #include "QorNepEdge.h"
 #include "QorNepVertex.h"
 
@@ -25,7 +27,7 @@ double QorTavEdgeLengthEvaluator::Eval(QorNepEdge* iEdge, const QorNepVertex*) {
   double a[3], b[3];
   start->CopyCoordinates(a);
   end->CopyCoordinates(b);
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  return QorMathPoint(a).DistanceTo(QorMathPoint(b));
 }
 
 double QorTavSharpEdgeCounterEvaluator::Eval(QorNepEdge* iEdge, const QorNepVertex*) {

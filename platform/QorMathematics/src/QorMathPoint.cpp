@@ -2,4 +2,6 @@
 
 #include <cmath>
 
-double QorMathPoint::DistanceTo(const QorMathPoint& iOther) const { return std::sqrt(SquareDistanceTo(iOther)); }
+// Through the vector's length, which stays finite where the squares of far
+// apart coordinates overflow.
+double QorMathPoint::DistanceTo(const QorMathPoint& iOther) const { return (*this - iOther).Norm(); }

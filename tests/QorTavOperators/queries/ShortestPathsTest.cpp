@@ -157,6 +157,23 @@ TEST(ShortestPaths, GridCornerToCorner) {
   }
 }
 
+// The same grid spread over 1e200: the squares of its edge lengths overflow,
+// its lengths do not. The path still costs the sum of four edges of 2e200.
+TEST(ShortestPaths, LengthsOfHugeEdgesStayFinite) {
+  std::vector<Point> points;
+  for (int j = 0; j <= 2; ++j)
+    for (int i = 0; i <= 2; ++i) points.push_back({2e200 * i, 2e200 * j, 0.0});
+  MeshPtr grid = BuildMesh(points, {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}});
+  QorTavEdgeLengthEvaluator length;
+  QorTavDijkstraOperator query(grid.get(), &length);
+  ASSERT_EQ(QorNepDiag::Success, query.Run(Vertices(grid.get())[0], Vertices(grid.get())[8]));
+  QorListPtrQorNepVertex path;
+  double cost = 0.0;
+  ASSERT_EQ(QorNepDiag::Success, query.GetShortestPathTo(Vertices(grid.get())[8], &path, cost));
+  EXPECT_DOUBLE_EQ(8e200, cost);
+  EXPECT_EQ(5, path.Size());
+}
+
 // Random irregular grids and tori, random sources: every vertex's cost is
 // the textbook one, and its path adds up to it. Runs toward a target give
 // the target's cost too. One query serves every source.

@@ -49,6 +49,7 @@ TEST(QorMathematicsValueTypes, Arithmetic) {
   ExpectVector(3, 4, 0, pq);
   EXPECT_EQ(5.0, p.DistanceTo(q));
   EXPECT_EQ(25.0, p.SquareDistanceTo(q));
+  EXPECT_DOUBLE_EQ(5e200, QorMathPoint(0, 0, 1e200).DistanceTo(QorMathPoint(3e200, 4e200, 1e200)));
   QorMathPoint moved = p + pq * 2.0;
   EXPECT_EQ(7.0, moved.X());
   EXPECT_EQ(10.0, moved.Y());
