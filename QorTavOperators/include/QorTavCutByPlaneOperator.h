@@ -43,10 +43,14 @@ public:
   //   49 a face that one chord cannot cut (the plane passing through its
   //   boundary at more than two places, as a face folding back over the
   //   plane gives), or an edge whose split ratio cannot be found;
+  //   42 with KeepAllFaces, a corner on the plane that the chords through
+  //   it would bring to 18 edges or more (the mesh check's limit);
   //   otherwise the failure of an edit, after which the faces already split
   //   stay split and no face is removed.
-  // The refusals above come before the mesh is changed. Failures are traced
-  // to the modeler's stream.
+  // The refusals above come before the mesh is changed. With a side
+  // removed, a corner on the plane left with 18 edges or more is found only
+  // after the cut and the removal, which stay: 42 then too. Failures are
+  // traced to the modeler's stream.
   virtual QorNepDiag Run() = 0;
   // The stored diagnostic.
   virtual QorNepDiag GetDiag() = 0;

@@ -9,6 +9,7 @@
 #include "QorTavMeshTopoModifOperator.h"
 #include "QorWekOutput.h"
 #include "editing/ngon/QorTavNGonMeshEditionOperatorImpl.h"
+#include "framework/QorTavMeshCheckLimits.h"
 #include "framework/QorTavNoThrow.h"
 #include "framework/QorTavOperatorFactory.h"
 
@@ -87,6 +88,9 @@ private:
   QorMathVector _Normal;
   std::unique_ptr<QorTavNGonMeshEditionOperatorImpl> _Edition;
   void* _ExtraData;
+  // The tags of the corners on the plane that chords of the cut run
+  // through: each gains an edge per face cut through it.
+  std::vector<unsigned int> _ChordCorners;
 };
 
 QorTavCutByPlaneOperatorImpl::QorTavCutByPlaneOperatorImpl(QorNepMesh* iMesh,
@@ -153,6 +157,13 @@ QorNepDiag QorTavCutByPlaneOperatorImpl::RunCut() {
     TraceDiag(kTraceOption, diag);
     return diag;
   }
+  // With one side removed, a corner on the plane keeps the edges that still
+  // bound a face: known only now. Too many is the cut's failure, not a
+  // success the mesh check would refuse.
+  for (unsigned int tag : _ChordCorners) {
+    const QorNepVertex* corner = _Mesh->GetVertexFromTag(tag);
+    if (corner && corner->GetNbEdges() >= QorTavInternal::kValenceLimit) return QorNepDiag::ValenceTooHigh;
+  }
   return QorNepDiag::Success;
 }
 
@@ -164,6 +175,8 @@ QorNepDiag QorTavCutByPlaneOperatorImpl::FindAllFacesToCut(QorListPtrQorNepFace&
   if (!faces) return QorNepDiag::NullList;
   std::vector<QorNepEdge*> crossing;
   std::vector<QorNepVertex*> through;
+  std::unordered_map<const QorNepVertex*, int> gained;
+  _ChordCorners.clear();
   for (int i = 1; i <= faces->Size(); ++i) {
     QorNepFace* face = (*faces)[i];
     // The mesh's list keeps a null where a face was removed.
@@ -190,12 +203,19 @@ QorNepDiag QorTavCutByPlaneOperatorImpl::FindAllFacesToCut(QorListPtrQorNepFace&
       QorWekOutput::GetOut() << kTraceConfiguration;
       return QorNepDiag::Failed;
     }
+    for (QorNepVertex* corner : through)
+      if (++gained[corner] == 1) _ChordCorners.push_back(corner->GetTag());
     oFaces.Append(face);
   }
   if (_Option == KeepAllFaces && oFaces.Size() == 0) {
     QorWekOutput::GetOut() << kTraceNoFace;
     return QorNepDiag::InvalidCount;
   }
+  // Every face is kept: a corner's edges after the cut are known now.
+  if (_Option == KeepAllFaces)
+    for (const auto& corner : gained)
+      if (corner.first->GetNbEdges() + corner.second >= QorTavInternal::kValenceLimit)
+        return QorNepDiag::ValenceTooHigh;
   return QorNepDiag::Success;
 }
 

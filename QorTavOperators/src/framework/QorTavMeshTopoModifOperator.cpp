@@ -10,6 +10,7 @@
 #include "QorNepMesh.h"
 #include "QorNepVertex.h"
 #include "QorWekOutput.h"
+#include "framework/QorTavMeshCheckLimits.h"
 
 #include <cmath>
 #include <cstddef>
@@ -23,8 +24,7 @@ const char kChecksDisabledWarning[] = "Warning: les checks sont d\xE9sactiv\xE9s
 
 // Below this squared length an edge is degenerate.
 const double kShortEdgeSquaredLength = 1e-6;
-// A vertex with this many edges or more fails the check.
-const int kValenceLimit = 18;
+using QorTavInternal::kValenceLimit;
 
 // The mesh's own diagnostic after it made nothing; a kernel that made
 // nothing yet reports success would otherwise let a failure pass as 0.

@@ -9,8 +9,10 @@
 #include "QorTavCutByPlaneOperator.h"
 #include "QorTavMeshFunctions.h"
 #include "QorTestEditors.h"
+#include "QorTestLocalEdits.h"
 #include "QorTestMeshes.h"
 #include "QorTestPolygons.h"
+#include "QorTestSnapshot.h"
 #include "QorTestTraces.h"
 
 #include <gtest/gtest.h>
@@ -381,3 +383,53 @@ TEST(CutByPlane, FactoryAndLifetime) {
 }
 
 }  // namespace
+
+// A fan of n triangles round O on the plane z = 0, its rim going up and
+// down in turn: every triangle is cut by a chord through O, which gains one
+// edge per triangle. Keeping every face, O ends with 2n edges; with the
+// lower side removed, with the n/2 spokes up and the n chords. At 18 (the
+// mesh check's limit) the cut answers 42: before anything changes when every
+// face is kept, after the cut and the removal otherwise.
+TEST(CutByPlane, ChordsThroughACornerStopAtTheValenceLimit) {
+  struct Case {
+    int _N;
+    Option _Option;
+    QorNepDiag _Expected;
+    int _Valence;  // of O after a success
+  };
+  const Case cases[] = {{8, QorTavCutByPlaneOperator::KeepAllFaces, QorNepDiag::Success, 16},
+                        {10, QorTavCutByPlaneOperator::KeepAllFaces, QorNepDiag::ValenceTooHigh, 0},
+                        {10, QorTavCutByPlaneOperator::RemoveNegativeSide, QorNepDiag::Success, 15},
+                        {12, QorTavCutByPlaneOperator::RemoveNegativeSide, QorNepDiag::ValenceTooHigh, 0}};
+  const Plane plane = {{0, 0, 0}, {0, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c._N) + " triangles, option " + std::to_string(c._Option));
+    std::vector<Point> points = {{0, 0, 0}};
+    std::vector<std::vector<int>> faces;
+    for (int k = 0; k < c._N; ++k) {
+      const double angle = 2.0 * M_PI * k / c._N;
+      points.push_back({std::cos(angle), std::sin(angle), k % 2 == 0 ? 1.0 : -1.0});
+      faces.push_back({0, 1 + k, 1 + (k + 1) % c._N});
+    }
+    MeshPtr mesh = BuildMesh(points, faces);
+    ASSERT_TRUE(mesh);
+    EditorPtr editor = MakeEditor(mesh.get());
+    const MeshSnapshot before = TakeSnapshot(mesh.get());
+    EXPECT_EQ(c._Expected, RunCut(mesh.get(), plane, c._Option, editor.get()));
+    QorNepVertex* centre = VertexNear(mesh.get(), {0, 0, 0});
+    ASSERT_NE(nullptr, centre);
+    // With the lower side gone, the spikes above meet at O alone: pieces
+    // that touch at a vertex.
+    const QorNepDiag sound =
+        c._Option == QorTavCutByPlaneOperator::KeepAllFaces ? QorNepDiag::Success : QorNepDiag::NotConnected;
+    if (c._Expected == QorNepDiag::Success) {
+      EXPECT_EQ(c._Valence, centre->GetNbEdges());
+      EXPECT_EQ(sound, mesh->Verification());
+    } else if (c._Option == QorTavCutByPlaneOperator::KeepAllFaces) {
+      EXPECT_TRUE(before == TakeSnapshot(mesh.get()));
+    } else {
+      EXPECT_EQ(sound, mesh->Verification());
+      EXPECT_EQ(c._N / 2 + c._N, centre->GetNbEdges());
+    }
+  }
+}

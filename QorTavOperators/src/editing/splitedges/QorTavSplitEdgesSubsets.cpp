@@ -8,6 +8,7 @@
 #include "QorWekOutput.h"
 #include "editing/QorTavEditingSupport.h"
 #include "editing/bevel/QorTavBevelSubsets.h"
+#include "framework/QorTavMeshCheckLimits.h"
 
 #include <new>
 #include <functional>
@@ -284,10 +285,9 @@ QorNepDiag QorTavSplitEdgesOperatorImpl::RunSplitEdges() {
 // of its cut edge. At the mesh check's valence limit (18 edges) that would
 // leave a mesh the check refuses, so it is refused here first.
 QorNepDiag QorTavSplitEdgesOperatorImpl::CheckSubsets() const {
-  constexpr int kValenceLimit = 18;
   for (int i = 1; i <= _TouchedVertices.Size(); ++i) {
     const QorNepVertex* vertex = _TouchedVertices[i];
-    if (vertex && IsInnerChainEnd(vertex) && vertex->GetNbEdges() + 1 >= kValenceLimit)
+    if (vertex && IsInnerChainEnd(vertex) && vertex->GetNbEdges() + 1 >= QorTavInternal::kValenceLimit)
       return QorNepDiag::ValenceTooHigh;
   }
   std::unordered_set<const QorNepVertex*> copied;
