@@ -13,8 +13,9 @@
 
 namespace {
 
-// Reads the path back from the end through the predecessors, finding each
-// edge again by its vertices' tags; an edge with the smoothing flag stops
+// Reads the path back from the end through the edges each vertex was
+// reached by (an edge found again by its vertices' tags could be another
+// edge between the same two vertices); an edge with the smoothing flag stops
 // it. Both lists come out from start to end.
 QorNepDiag DecodePath(const QorNepMesh* iMesh, const QorNepVertex* iStart, const QorNepVertex* iEnd,
                       const QorNepHashTableWithAssoc& iPredecessors, QorListPtrQorNepEdge& oEdges,
@@ -28,13 +29,13 @@ QorNepDiag DecodePath(const QorNepMesh* iMesh, const QorNepVertex* iStart, const
   // A vertex is always recorded after its predecessor, so the chain reaches
   // the start within as many steps as the table holds.
   for (int steps = 0; current != iStart; ++steps) {
-    void* predecessor = nullptr;
+    void* reachedBy = nullptr;
     if (steps > iPredecessors.GetNbElements() ||
-        !iPredecessors.GetAssoc(const_cast<QorNepVertex*>(current), predecessor) || !predecessor)
+        !iPredecessors.GetAssoc(const_cast<QorNepVertex*>(current), reachedBy) || !reachedBy)
       return QorNepDiag::NullObject;
-    const QorNepVertex* previous = static_cast<const QorNepVertex*>(predecessor);
-    QorNepEdge* edge = iMesh->GetEdgeFromTags(current->GetTag(), previous->GetTag());
-    if (!edge) return QorNepDiag::NullEdge;
+    QorNepEdge* edge = static_cast<QorNepEdge*>(reachedBy);
+    const QorNepVertex* previous = edge->GetOtherVertex(current);
+    if (!previous) return QorNepDiag::NullEdge;
     if (edge->GetSmoothing()) {
       QorWekOutput::GetOut() << "@@@@ Erreur l'edge n'est pas sharp\n";
       return QorNepDiag::Failed;
@@ -89,9 +90,10 @@ QorNepDiag QorTavEdgesPathOperator::Search(const Filter& iFilter) {
   if (iFilter.IsEmpty()) return QorNepDiag::NullArgument;
   if (_StartVertex == _EndVertex) return QorNepDiag::Success;
 
+  // Each vertex reached, with the edge it was reached by.
   QorNepHashTableWithAssoc predecessors;
-  auto record = [&](const QorNepVertex* iVertex, const QorNepVertex* iFrom) {
-    return predecessors.Insert(const_cast<QorNepVertex*>(iVertex), const_cast<QorNepVertex*>(iFrom)) >= 0;
+  auto record = [&](const QorNepVertex* iVertex, const QorNepEdge* iBy) {
+    return predecessors.Insert(const_cast<QorNepVertex*>(iVertex), const_cast<QorNepEdge*>(iBy)) >= 0;
   };
 
   const QorListPtrQorNepEdge* edges = _StartVertex->GetEdges();
@@ -107,7 +109,7 @@ QorNepDiag QorTavEdgesPathOperator::Search(const Filter& iFilter) {
       _VerticesPath.Append(const_cast<QorNepVertex*>(_EndVertex));
       return QorNepDiag::Success;
     }
-    if (!predecessors.Contains(const_cast<QorNepVertex*>(other)) && !record(other, _StartVertex))
+    if (!predecessors.Contains(const_cast<QorNepVertex*>(other)) && !record(other, edge))
       return QorNepDiag::NullObject;
   }
 
@@ -120,8 +122,8 @@ QorNepDiag QorTavEdgesPathOperator::Search(const Filter& iFilter) {
     }
     for (int position = layerFirst; position <= layerLast; ++position) {
       void* key = nullptr;
-      void* from = nullptr;
-      if (!predecessors.GetElem(position, key, from) || !key) return QorNepDiag::NullVertex;
+      void* by = nullptr;
+      if (!predecessors.GetElem(position, key, by) || !key) return QorNepDiag::NullVertex;
       const QorNepVertex* vertex = static_cast<const QorNepVertex*>(key);
       const QorListPtrQorNepEdge* around = vertex->GetEdges();
       if (!around) return QorNepDiag::NullList;
@@ -131,7 +133,7 @@ QorNepDiag QorTavEdgesPathOperator::Search(const Filter& iFilter) {
         const QorNepVertex* other = edge->GetOtherVertex(vertex);
         if (!other) return QorNepDiag::NullVertex;
         if (predecessors.Contains(const_cast<QorNepVertex*>(other))) continue;
-        if (!record(other, vertex)) return QorNepDiag::NullObject;
+        if (!record(other, edge)) return QorNepDiag::NullObject;
         if (other != _EndVertex) continue;
         const QorNepDiag diag = DecodePath(_Mesh, _StartVertex, _EndVertex, predecessors, _EdgesPath, _VerticesPath);
         if (diag != QorNepDiag::Success)

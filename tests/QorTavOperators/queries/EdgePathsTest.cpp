@@ -194,3 +194,43 @@ TEST(EdgePaths, BadInputIsRefused) {
   }
   EXPECT_EQ("", CheckMesh(torus.get()));
 }
+
+// Two edges between A and B, a smooth one made first and a sharp one, each
+// inside two triangles, and a sharp edge on from B to G. The sharp path
+// from A to G runs the sharp edge A-B, the one the search went along, not
+// the other edge between the same two vertices.
+TEST(EdgePaths, PathKeepsTheEdgeItWentAlongBetweenTwoVertices) {
+  MeshPtr mesh(QorNepCreateMesh());
+  const double xyz[][3] = {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, -1, 0}, {0.5, 1, 1},
+                           {0.5, -1, 1}, {2, 0, 0}, {1.5, 1, 0}, {1.5, -1, 0}};
+  std::vector<QorNepVertex*> v;
+  for (const auto& p : xyz) v.push_back(mesh->CreateVertex(p));
+  QorNepVertex *a = v[0], *b = v[1], *g = v[6];
+  QorNepEdge* smooth = mesh->CreateEdge(a, b);
+  QorNepEdge* sharp = mesh->CreateEdge(a, b);
+  QorNepEdge* onward = mesh->CreateEdge(b, g);
+  auto face = [&](QorNepEdge* iEdge, QorNepVertex* iFrom, QorNepVertex* iTo, QorNepVertex* iApex) {
+    QorListPtrQorNepEdge loop;
+    loop.Append(iEdge);
+    loop.Append(mesh->GetEdge(iTo, iApex) ? mesh->GetEdge(iTo, iApex) : mesh->CreateEdge(iTo, iApex));
+    loop.Append(mesh->GetEdge(iApex, iFrom) ? mesh->GetEdge(iApex, iFrom) : mesh->CreateEdge(iApex, iFrom));
+    ASSERT_NE(nullptr, mesh->CreateFace(loop));
+  };
+  face(smooth, a, b, v[2]);
+  face(smooth, b, a, v[3]);
+  face(sharp, a, b, v[4]);
+  face(sharp, b, a, v[5]);
+  face(onward, b, g, v[7]);
+  face(onward, g, b, v[8]);
+  smooth->SetSharpness(0);
+  smooth->SetSmoothing(0);
+  for (QorNepEdge* e : {sharp, onward}) {
+    e->SetSharpness(999);
+    e->SetSmoothing(0);
+  }
+  QorListPtrQorNepEdge path;
+  ASSERT_EQ(QorNepDiag::Success, QorTavComputeSharpEdgesPathBetweenVertices(mesh.get(), a, g, path));
+  ASSERT_EQ(2, path.Size());
+  EXPECT_EQ(sharp, path[1]);
+  EXPECT_EQ(onward, path[2]);
+}
