@@ -310,8 +310,8 @@ int QorTavMultiEvaluatorRv5::ComputeLimitNormalAtVertex(QorNepVertex* iVertex, Q
   } else {
     QorMathVector t0, t1;
     QorTavInternal::SmoothLimitTangents(n, ring._EdgePoints, ring._FacePoints, t0, t1);
-    QorMathVector normal = t1.Cross(t0);
-    if (normal.Normalize() > 0.0 && normal.SquareNorm() > 0.5) oNormal = normal;
+    QorMathVector normal;
+    if (QorTavInternal::UnitCross(t1, t0, normal)) oNormal = normal;
     else result = 1;
   }
   if (ring._Release) {
@@ -460,10 +460,9 @@ void QorTavMultiEvaluatorRv5::RegularDifferential(const QorTavInternal::RegularP
 
 QorNepDiag QorTavMultiEvaluatorRv5::WriteNormal(const QorMathVector& iDu, const QorMathVector& iDv,
                                                 QorTavEvalResult& oResult) const {
-  QorMathVector normal = iDu.Cross(iDv);
-  normal.Normalize();
   // A degenerate tangent pair has no normal.
-  if (!(normal.SquareNorm() > 0.5)) return QorNepDiag::EvaluationNotAvailable;
+  QorMathVector normal;
+  if (!QorTavInternal::UnitCross(iDu, iDv, normal)) return QorNepDiag::EvaluationNotAvailable;
   oResult.SetNormal(normal);
   return QorNepDiag::Success;
 }

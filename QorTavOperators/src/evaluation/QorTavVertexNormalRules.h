@@ -11,6 +11,8 @@
 #include "QorNepVertex.h"
 #include "QorTavVertexNormals.h"
 
+#include <cmath>
+
 class QorNepFace;
 
 namespace QorTavInternal {
@@ -57,6 +59,26 @@ int ComputeNormalInFaceSector(QorNepVertex* iVertex, QorNepFace* iFace, QorMathV
 // edge. The vertex itself has weight 0 in both. False below valence 3.
 bool SmoothLimitTangents(int iValence, const double* iEdgePoints, const double* iFacePoints, QorMathVector& oT0,
                          QorMathVector& oT1);
+
+// The unit vector along iA x iB; false when the pair gives no direction.
+// Factors far from 1 in size are first scaled by one power of two, which is
+// exact and leaves the direction alone, so that their product neither
+// overflows (tangents of a mesh near 1e300) nor underflows; factors of
+// ordinary size are used as they are.
+inline bool UnitCross(const QorMathVector& iA, const QorMathVector& iB, QorMathVector& oUnit) {
+  QorMathVector a = iA, b = iB;
+  const double largest = std::fmax(std::fmax(std::fabs(a.X()), std::fmax(std::fabs(a.Y()), std::fabs(a.Z()))),
+                                   std::fmax(std::fabs(b.X()), std::fmax(std::fabs(b.Y()), std::fabs(b.Z()))));
+  if (std::isfinite(largest) && largest > 0.0 && (largest > 0x1p500 || largest < 0x1p-500)) {
+    const int e = std::ilogb(largest);
+    a.SetCoord(std::ldexp(a.X(), -e), std::ldexp(a.Y(), -e), std::ldexp(a.Z(), -e));
+    b.SetCoord(std::ldexp(b.X(), -e), std::ldexp(b.Y(), -e), std::ldexp(b.Z(), -e));
+  }
+  QorMathVector unit = a.Cross(b);
+  if (!(unit.Normalize() > 0.0) || !(unit.SquareNorm() > 0.5) || !std::isfinite(unit.SquareNorm())) return false;
+  oUnit = unit;
+  return true;
+}
 
 }  // namespace QorTavInternal
 

@@ -310,8 +310,8 @@ int SmoothRingNormal(QorNepVertex* iVertex, QorMathVector& oNormal, int iLevel) 
   if (result == kDone) {
     QorTavInternal::SmoothLimitTangents(n, edgePoints, facePoints, t0, t1);
     // In turning order t0 x t1 points to the NormalFace side of the faces.
-    QorMathVector normal = t0.Cross(t1);
-    if (normal.Normalize() > 0.0 && normal.SquareNorm() > 0.5) oNormal = normal;
+    QorMathVector normal;
+    if (QorTavInternal::UnitCross(t0, t1, normal)) oNormal = normal;
     else result = kRefused;
   }
   if (edgePoints != smallEdges) delete[] edgePoints;

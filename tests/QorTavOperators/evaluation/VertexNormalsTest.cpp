@@ -375,16 +375,18 @@ TEST(VertexNormalsSides, SectorNormalUsesTheWholeSector) {
 
 }  // namespace
 
-// A cube blown up until the products of its tangents overflow: at 1e150 the
-// tangents' cross product is finite but its square is not, and the corner's
-// normal still comes out along the diagonal, the same as at size 1; at 1e300
-// the cross product itself overflows and the normal is refused, never
-// handed out at infinite length.
-TEST(VertexNormalsSmooth, HugeMeshesGiveAUnitNormalOrNone) {
+// A cube blown up until the products of its tangents overflow (at 1e150
+// their cross product's square, at 1e300 the cross product itself): the
+// corner's normal, and the evaluator's normal inside a face, still come out
+// of unit length along the same directions as at size 1.
+TEST(VertexNormalsSmooth, HugeMeshesGiveTheNormalsOfTheirShape) {
   MeshPtr unit = qortest::MakeCube();
   QorNepVertex* corner = qortest::Vertices(unit.get())[0];
   QorMathVector reference;
   ASSERT_EQ(0, NormalAtVertex(corner, reference, 2, 0.001));
+  EvaluatorPtr evaluator = MakeEvaluator(4);
+  const Sample inside = Evaluate(*evaluator, qortest::Faces(unit.get())[0], 2, 1, 2);
+  ASSERT_EQ(QorNepDiag::Success, inside._Diag);
   for (double scale : {1e150, 1e300}) {
     SCOPED_TRACE(scale);
     MeshPtr cube = qortest::MakeCube();
@@ -393,15 +395,13 @@ TEST(VertexNormalsSmooth, HugeMeshesGiveAUnitNormalOrNone) {
       const double scaled[3] = {p[0] * scale, p[1] * scale, p[2] * scale};
       v->SetCoordinates(scaled);
     }
-    QorMathVector normal(7, 7, 7);
-    const int result = NormalAtVertex(qortest::Vertices(cube.get())[0], normal, 2, 0.001);
-    if (scale < 1e200) {
-      ASSERT_EQ(0, result);
-      EXPECT_NEAR(1.0, normal.Norm(), 1e-15);
-      EXPECT_LT(Angle(normal, reference), 1e-12);
-    } else {
-      EXPECT_EQ(1, result);
-      EXPECT_EQ(7.0, normal.X());
-    }
+    QorMathVector normal;
+    ASSERT_EQ(0, NormalAtVertex(qortest::Vertices(cube.get())[0], normal, 2, 0.001));
+    EXPECT_NEAR(1.0, normal.Norm(), 1e-15);
+    EXPECT_LT(Angle(normal, reference), 1e-12);
+    const Sample huge = Evaluate(*evaluator, qortest::Faces(cube.get())[0], 2, 1, 2);
+    ASSERT_EQ(QorNepDiag::Success, huge._Diag);
+    EXPECT_NEAR(1.0, huge._Normal.Norm(), 1e-15);
+    EXPECT_LT(Angle(huge._Normal, inside._Normal), 1e-12);
   }
 }
