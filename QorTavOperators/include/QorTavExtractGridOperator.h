@@ -38,8 +38,9 @@ public:
   // a walk, 52 for a missing face, 65 for a face that does not hold the
   // edge a walk entered by; 49 when the rectangle found is not a grid (a
   // face met twice, two neighbouring entries that share no edge, as around
-  // a seed whose corners are irregular, or a rectangle that does not hold
-  // the seed at its place); 50 when memory runs out.
+  // a seed whose corners are irregular, a face that is not a quad, or a
+  // rectangle that does not hold the seed at its place); 50 when memory runs
+  // out.
   // The result is stored.
   QorNepDiag Run();
   // The grid as a new array of nU x nV faces, face (i, j) at nU * j + i,

@@ -302,6 +302,9 @@ QorNepDiag QorTavExtractGridOperator::CheckListIsGrid() const {
   for (int j = 0; j < nbV; ++j)
     for (int i = 0; i < nbU; ++i) {
       QorNepFace* face = _GridFaces[nbU * j + i + 1];
+      // The walks across the rectangle step from quad to quad without
+      // looking at what they reach: a face of other sides may lie inside.
+      if (!face || face->GetNbEdges() != 4) return QorNepDiag::Failed;
       const int inserted = seen.Insert(face);
       if (inserted < 0) return QorNepDiag::NullObject;
       if (inserted == 0) return QorNepDiag::Failed;

@@ -378,3 +378,68 @@ TEST(ExtractGrid, RectangleWithoutTheSeedIsNoGrid) {
     EXPECT_TRUE(extracted._Faces.empty());
   }
 }
+
+// A small closed mesh of eight quads and a hexagon (8 vertices, 19 edges),
+// as random edits left it: from one of its quads the walks give a 2 x 3
+// rectangle of neighbouring faces with the hexagon inside. No grid is handed
+// out; from every seed, a grid handed out holds quads only.
+const char kHexagonInside[] = R"zko(ZKO 1
+maxtag 4000000008
+frame local
+vertices 8
+v 4000000000 4 0 0 0
+v 2 2.4492935982947064e-16 4 0 0
+v 3 -3.4497913862936702 4.4839341395809456e-16 -0.073306867207800039 0
+v 4 -6.5963221290562718e-16 -3.4497913862936702 -0.073306867207800039 0
+v 7 -2.0767626048412851 2.802458837238091e-16 0.86602540378443871 0
+v 8 -4.0741091755419896e-16 -2.0767626048412851 0.86602540378443871 0
+v 11 -2.4999999999999996 3.0616169978683826e-16 -0.86602540378443837 0
+v 12 -4.592425496802573e-16 -2.4999999999999996 -0.86602540378443837 0
+edges 19
+e 1 2 0 1 3
+e 2 3 0 1 5
+e 3 5 0 1 5
+e 4 3 0 1 2
+e 4 6 0 1 4
+e 5 6 0 1 1
+e 4 1 0 1 6
+e 7 5 0 1 1
+e 6 8 0 1 1
+e 8 7 0 1 1
+e 3 7 0 1 2
+e 8 4 0 1 2
+e 2 6 0 1 3
+e 6 5 0 1 4
+e 5 1 0 1 3
+e 5 6 0 1 6
+e 3 1 0 1 7
+e 4 2 0 1 8
+e 7 4 0 1 4
+faces 9
+f 19 4 6 9 10 8
+f 23 4 10 12 4 11
+f 4000000002 4 1 13 6 15
+f 4000000003 4 14 8 19 5
+f 4000000004 4 2 3 14 13
+f 4000000005 4 7 15 16 5
+f 4000000006 6 3 17 7 12 9 16
+f 4000000007 4 4 18 1 17
+f 4000000008 4 19 11 2 18
+details 1
+dv 2 2 0.10000000000000001 -0.20000000000000001 0.29999999999999999
+cuts 0
+end
+)zko";
+
+TEST(ExtractGrid, RectangleWithAFaceOfOtherSidesIsNoGrid) {
+  QorNepMesh* read = nullptr;
+  ASSERT_EQ(QorNepDiag::Success, QorNepZKOIO::UnStreamText(kHexagonInside, sizeof(kHexagonInside) - 1, read));
+  MeshPtr mesh(read);
+  const Extracted fromFifth = Extract(qortest::Faces(mesh.get())[4]);
+  EXPECT_EQ(QorNepDiag::Failed, fromFifth._Diag);
+  EXPECT_TRUE(fromFifth._Faces.empty());
+  for (QorNepFace* seed : qortest::Faces(mesh.get())) {
+    const Extracted extracted = Extract(seed);
+    for (const QorNepFace* face : extracted._Faces) EXPECT_EQ(4, face->GetNbEdges()) << "seed " << seed->GetTag();
+  }
+}
