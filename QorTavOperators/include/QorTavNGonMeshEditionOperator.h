@@ -24,9 +24,10 @@ class QorTavMeshTopoModifOperator;
 // below are also stored, and GetDiag returns the last one stored; nothing
 // resets it. Common to every primitive: 72 without a mesh-editing object,
 // 51 without a mesh (kept); 17 for a cell of another mesh or a removed cell
-// (kept); 50 when memory runs out (kept). Every refusal comes before the
-// mesh is changed; a failure of the mesh-editing object itself leaves the
-// mesh as far as it got. Failures are traced to the modeler's stream.
+// (kept); 50 when memory runs out (kept). Every refusal but the merges'
+// closing check comes before the mesh is changed; a failure of the
+// mesh-editing object itself leaves the mesh as far as it got. Failures are
+// traced to the modeler's stream.
 //
 // Journal items: when the mesh-editing object follows cells, every face that
 // SplitEdge, SplitFace, MergeFaces or RemoveInternalValenceTwoVertex creates
@@ -119,7 +120,10 @@ public:
   // old side's sharpness and smoothing). Refused (49) when the result would
   // not be a sound surface: a face running through the target twice, an
   // edge with three faces or two faces running it the same way, or no face
-  // left on the target. 12 for a point that is not finite (kept).
+  // left on the target. 12 for a point that is not finite (kept). Once the
+  // faces are rebuilt and the mesh updated, the mesh's Verification runs:
+  // its failure (28 when the merge leaves the surface in pieces that touch
+  // at vertices only) is returned with the merge made.
   //
   // The two ends of the edge, onto a new vertex at the point or at the
   // edge's middle. 4 for a null edge (kept); 54 an end missing (kept).

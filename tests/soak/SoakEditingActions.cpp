@@ -305,9 +305,12 @@ Outcome NGonEdition(Context& ioContext) {
       break;
     }
   }
-  // Every refusal of the service comes before the mesh changes.
+  // Every refusal of the service comes before the mesh changes, but for the
+  // merges' closing Verification, whose failure (28 for a merge that leaves
+  // pieces) comes with the merge made.
   Outcome outcome = Edit(diag, {});
-  outcome._RefusedBeforeEdit = diag != D::Success;
+  const bool merge = kind >= 9 && kind <= 11;
+  outcome._RefusedBeforeEdit = diag != D::Success && !(merge && diag == D::NotConnected);
   // The service works on meshes of any faces: splitting an inner edge or
   // merging faces round a vertex of three leaves inner vertices of valence
   // two, which the host then takes out; removing a face may part the mesh;
